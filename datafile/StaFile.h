@@ -1,0 +1,60 @@
+// The .sta data-file library: variables (columns) and cases (rows) of doubles, numbered from 1,
+// kept in an SQLite database of our own schema (docs/sta-format.md).
+//
+// Handles are positive 32-bit numbers; 0 means that an open or create failed. Every other
+// operation returns a status: StaOk (0) or a negative StaError code, and StaLastError() then
+// says what went wrong, in Hungarian, for the user. Counts are returned directly and are
+// negative (an StaError code) on failure.
+//
+// Changes are held in a transaction: StaFlush and StaCloseFile commit them, StaDiscardChanges
+// drops everything since the last commit. After a crash the file holds exactly what was last
+// committed. A file is locked exclusively while it is open.
+//
+// Not thread-safe: the program uses it from one thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+using StaHandle = std::int32_t;
+using StaStatus = std::int16_t;
+
+enum StaError : StaStatus {
+    StaOk = 0,
+    StaErrHandle = -1,   // unknown or closed handle
+    StaErrRange = -2,    // variable or case number, or count, out of range
+    StaErrName = -3,     // name missing or too long for the format
+    StaErrIo = -4,       // the file could not be read or written
+    StaErrArgument = -5, // a null pointer or a zero-sized buffer
+};
+
+// Longest variable name the format stores, in bytes (UTF-8 on Linux), without the NUL.
+inline constexpr std::size_t StaMaxNameBytes = 63;
+
+StaHandle StaOpenFile(const char* path);
+StaHandle StaCreateFile(std::int16_t variableCount, std::int32_t caseCount, const char* path);
+StaStatus StaCloseFile(StaHandle handle);
+StaStatus StaFlush(StaHandle handle);
+StaStatus StaDiscardChanges(StaHandle handle);
+
+std::int16_t StaGetNVars(StaHandle handle);
+std::int32_t StaGetNCases(StaHandle handle);
+
+StaStatus StaAddVars(StaHandle handle, std::int16_t after, std::int16_t count);
+StaStatus StaAddCases(StaHandle handle, std::int32_t after, std::int32_t count);
+StaStatus StaDeleteCases(StaHandle handle, std::int32_t first, std::int32_t last);
+
+StaStatus StaSetVarName(StaHandle handle, std::int16_t variable, const char* name);
+// Writes the NUL-ended name into buffer, cut at a whole character when it does not fit.
+StaStatus StaGetVarName(StaHandle handle, std::int16_t variable, char* buffer,
+                        std::size_t bufferSize);
+
+StaStatus StaSetData(StaHandle handle, std::int16_t variable, std::int32_t caseNumber,
+                     double value);
+// An empty cell reads as a quiet NaN.
+StaStatus StaGetData(StaHandle handle, std::int16_t variable, std::int32_t caseNumber,
+                     double* value);
+
+// The text of the last failure of any operation.
+std::string StaLastError();

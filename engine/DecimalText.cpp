@@ -1,0 +1,45 @@
+#include "DecimalText.h"
+
+#include <QLocale>
+
+QString DecimalSeparatorFromText(const QString& textOfOneTenth) {
+    return textOfOneTenth.mid(1, 1);
+}
+
+QString DetectDecimalSeparator() {
+    return DecimalSeparatorFromText(NumberText(0.1));
+}
+
+QString NumberText(double value) {
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 15);
+}
+
+std::optional<double> ParseDecimalText(QString& text, const QString& decimalSeparator) {
+    if (decimalSeparator == u".") {
+        const qsizetype comma = text.indexOf(u',');
+        if (comma >= 0) {
+            text[comma] = u'.';
+        }
+    } else if (decimalSeparator == u",") {
+        const qsizetype dot = text.indexOf(u'.');
+        const qsizetype comma = text.indexOf(u',');
+        if (dot >= 0 && comma >= 0) {
+            // With both present the comma is taken for a thousands separator.
+            text.remove(comma, 1);
+        }
+        const qsizetype dotNow = text.indexOf(u'.');
+        if (dotNow >= 0) {
+            text[dotNow] = u',';
+        }
+    }
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = locale.toDouble(text, &ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return value;
+}

@@ -1,0 +1,26 @@
+#include "NoiseSource.h"
+
+#include <ctime>
+
+namespace {
+
+std::uint64_t ReadClock(clockid_t id) {
+    timespec ts{};
+    clock_gettime(id, &ts);
+    return static_cast<std::uint64_t>(ts.tv_sec) * 1'000'000'000ULL +
+           static_cast<std::uint64_t>(ts.tv_nsec);
+}
+
+CoarseSystemClock& DefaultClock() {
+    static CoarseSystemClock clock;
+    return clock;
+}
+
+} // namespace
+
+std::uint64_t CoarseSystemClock::Now() { return ReadClock(CLOCK_REALTIME_COARSE); }
+
+std::uint64_t FineSystemClock::Now() { return ReadClock(CLOCK_REALTIME); }
+
+RandomSource::RandomSource()
+    : clock_(&DefaultClock()) {}
