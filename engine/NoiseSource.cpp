@@ -18,9 +18,13 @@ CoarseSystemClock& DefaultClock() {
 
 } // namespace
 
-std::uint64_t CoarseSystemClock::Now() { return ReadClock(CLOCK_REALTIME_COARSE); }
+std::uint64_t CoarseSystemClock::Now() {
+    return ReadClock(CLOCK_REALTIME_COARSE);
+}
 
-std::uint64_t FineSystemClock::Now() { return ReadClock(CLOCK_REALTIME); }
+std::uint64_t FineSystemClock::Now() {
+    return ReadClock(CLOCK_REALTIME);
+}
 
 RandomSource::RandomSource()
     : clock_(&DefaultClock()) {}

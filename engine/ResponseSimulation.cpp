@@ -23,7 +23,9 @@ SimulationResult Fault(SimulationFault fault, int factor = 0) {
     return SimulationResult{0.0, fault, factor};
 }
 
-bool IsFactorNumber(const FactorTable& f, int i) { return i >= 1 && i <= f.FactorCount; }
+bool IsFactorNumber(const FactorTable& f, int i) {
+    return i >= 1 && i <= f.FactorCount;
+}
 
 } // namespace
 
@@ -54,6 +56,9 @@ SimulationResult SimulateResponse(Experiment& experiment) {
                          c[4] * (zA - c[5]) * (zB - c[6]) + c[7] * (zA - c[8]) +
                          c[9] * (zB - c[10]);
     s.ModelValue = sign * terms + c[11];
+    if (!std::isfinite(s.ModelValue)) {
+        return Fault(SimulationFault::NonFinite); // an overflow, e.g. 1 / infinity would hide it
+    }
 
     s.NoiseValue = MeasurementNoise(experiment, 0.0, m.NoiseSigma);
 
@@ -67,9 +72,8 @@ SimulationResult SimulateResponse(Experiment& experiment) {
         }
         break;
     case 2:
-        if (!(s.ModelValue > 0.0)) {
-            return std::isnan(s.ModelValue) ? Fault(SimulationFault::NonFinite)
-                                            : Fault(SimulationFault::LogOfNonPositive);
+        if (s.ModelValue <= 0.0) {
+            return Fault(SimulationFault::LogOfNonPositive);
         }
         s.ModelValue = std::exp(std::log(s.ModelValue) + s.NoiseValue);
         break;
