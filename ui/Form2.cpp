@@ -1,0 +1,86 @@
+#include "Form2.h"
+
+#include "ColumnSelection.h"
+#include "Twips.h"
+#include "UserDialogs.h"
+#include "ui_Form2.h"
+
+#include <QPushButton>
+
+namespace {
+constexpr std::size_t NameBufferBytes = 10;
+} // namespace
+
+Form2::Form2(StaHandle dataFileHandle, std::int16_t factorCount, UserDialogs& dialogs,
+             QWidget* parent)
+    : QDialog(parent)
+    , ui_(std::make_unique<Ui::Form2>())
+    , handle_(dataFileHandle)
+    , factorCount_(factorCount)
+    , dialogs_(dialogs) {
+    ui_->setupUi(this);
+    // No control box: the dialog is left through its two buttons only.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    ApplyTwipsGeometry(*this);
+    setFixedSize(size());
+    connect(ui_->Command1, &QPushButton::clicked, this, &Form2::OnOkClicked);
+    connect(ui_->Command2, &QPushButton::clicked, this, &Form2::OnCancelClicked);
+    Load();
+}
+
+Form2::~Form2() = default;
+
+void Form2::Load() {
+    const std::int16_t n = StaGetNVars(handle_);
+    for (std::int16_t v = 1; v <= n; ++v) {
+        QByteArray buffer(NameBufferBytes, '\0');
+        if (StaGetVarName(handle_, v, buffer.data(), NameBufferBytes) != StaOk) {
+            buffer.fill('\0');
+        }
+        ui_->List1->addItem(VariableItemText(v, TextFromAnsiBuffer(buffer)));
+    }
+    ui_->Label1->setText(QStringLiteral("Jelölje ki a faktorokat tartalmazó oszlopokat. A "
+                                        "faktoroknak egymás utáni oszlopokban kell "
+                                        "következniük."));
+    ui_->Label1->adjustSize();
+}
+
+void Form2::OnOkClicked() {
+    const auto selectedItems = ui_->List1->selectedItems();
+    if (selectedItems.size() != factorCount_) {
+        dialogs_.ShowMessage(QStringLiteral("A kijelölt oszlopok számának meg kell egyeznie a "
+                                            "faktorok számával."),
+                             QStringLiteral("Kijelölési hiba"), MessageIcon::Warning);
+        return;
+    }
+    const std::int16_t n = StaGetNVars(handle_);
+    std::vector<bool> selected(static_cast<std::size_t>(std::max<int>(n, 0)), false);
+    for (int i = 0; i < ui_->List1->count() && i < n; ++i) {
+        selected[static_cast<std::size_t>(i)] = ui_->List1->item(i)->isSelected();
+    }
+    const auto offset = FindFactorRun(selected, factorCount_);
+    if (!offset) {
+        dialogs_.ShowMessage(QStringLiteral("A faktorokat tartalmazó oszlopoknak egymás után "
+                                            "kell következniük. Jelöljön ki %1 szomszédos "
+                                            "oszlopot!")
+                                 .arg(factorCount_),
+                             QStringLiteral("Kijelölési hiba"), MessageIcon::Warning);
+        return;
+    }
+    factorColumnOffset_ = *offset;
+    accept();
+}
+
+void Form2::OnCancelClicked() {
+    if (cancelled_) {
+        return;
+    }
+    cancelled_ = true;
+    StaCloseFile(handle_);
+    factorColumnOffset_ = ColumnSelectionCancelled;
+    QDialog::reject();
+}
+
+void Form2::reject() {
+    OnCancelClicked();
+}
