@@ -1,0 +1,46 @@
+// The series panel's work: loading a design file (open, factor columns, range test) and the
+// series run that fills its result variable. The loops run to their end without handing
+// control to the event loop; only the progress fill is repainted on the way.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+struct AppState;
+class UserDialogs;
+class FilledRectangle;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+struct SeriesPanelWidgets {
+    QPushButton* Command6 = nullptr; // "Start"
+    QLabel* Label3 = nullptr;        // the design file's state or path
+    FilledRectangle* Shape1 = nullptr;
+    FilledRectangle* Shape2 = nullptr;
+};
+
+class SeriesPanel {
+public:
+    SeriesPanel(AppState& state, UserDialogs& dialogs, QString programFolder,
+                SeriesPanelWidgets widgets, QWidget* dialogParent);
+
+    // "Tallózás...": refused while any data file is open.
+    void OnBrowseClicked();
+    void LoadDesignFile();
+    // "Start": runs the loaded design and closes it.
+    void OnStartClicked();
+
+private:
+    bool LocateFactorColumns(std::int16_t variableCount);
+    void ShowProgress(std::int64_t done, std::int64_t total);
+    void HideProgress();
+    void CloseDesignFile();
+
+    AppState& state_;
+    UserDialogs& dialogs_;
+    QString programFolder_;
+    SeriesPanelWidgets w_;
+    QWidget* dialogParent_;
+};
