@@ -1,0 +1,72 @@
+#include "DesignArguments.h"
+
+#include "CliParser.h"
+#include "ConfigText.h"
+#include "StartupConfig.h"
+
+QCommandLineOption FirstFactorOption() {
+    return QCommandLineOption("first-factor",
+                              "Az 1. faktort tartalmazó változó sorszáma; a többi faktor a "
+                              "következő változókban áll. Nélküle a fájlnak pontosan annyi "
+                              "változója lehet, ahány faktor van.",
+                              "N");
+}
+
+OpenDesign::~OpenDesign() {
+    if (handle_ != 0) {
+        StaCloseFile(handle_);
+    }
+}
+
+StaHandle OpenDesign::Release() {
+    const StaHandle h = handle_;
+    handle_ = 0;
+    return h;
+}
+
+std::optional<int> OpenDesign::Open(const QCommandLineParser& parser,
+                                    const QCommandLineOption& first, Experiment& experiment,
+                                    CliStreams& io) {
+    try {
+        LoadConfiguration(ConfigTextTable::Shipped(), experiment);
+    } catch (const ConfigError& e) {
+        io.err << "meresszim-cli: " << e.Message().toStdString() << "\n";
+        return CliFailure;
+    }
+    const int factors = experiment.Factors.FactorCount;
+    std::optional<int> firstFactor;
+    if (parser.isSet(first)) {
+        bool ok = false;
+        firstFactor = parser.value(first).toInt(&ok);
+        if (!ok || *firstFactor < 1) {
+            io.err << "meresszim-cli: a --first-factor értéke pozitív egész szám legyen.\n";
+            return CliUsage;
+        }
+    }
+    handle_ = StaOpenFile(LocalPath(parser.positionalArguments().front()).c_str());
+    if (handle_ == 0) {
+        io.err << "meresszim-cli: " << StaLastError() << "\n";
+        return CliFailure;
+    }
+    const int variables = StaGetNVars(handle_);
+    if (variables < 0) {
+        io.err << "meresszim-cli: " << StaLastError() << "\n";
+        return CliFailure;
+    }
+    if (!firstFactor) {
+        if (variables != factors) {
+            io.err << "meresszim-cli: a fájlban " << variables << " változó van, a faktorok "
+                   << "száma " << factors << "; a --first-factor N adja meg, melyik változóban "
+                   << "áll az 1. faktor.\n";
+            return CliFailure;
+        }
+        firstFactor = 1;
+    }
+    if (*firstFactor + factors - 1 > variables) {
+        io.err << "meresszim-cli: a(z) " << *firstFactor << ". változótól kezdve nem fér el "
+               << factors << " faktor (a fájlban " << variables << " változó van).\n";
+        return CliFailure;
+    }
+    offset_ = static_cast<std::int16_t>(*firstFactor - 1);
+    return std::nullopt;
+}

@@ -1,0 +1,56 @@
+#include "CliCommand.h"
+#include "CliParser.h"
+#include "DesignArguments.h"
+#include "DesignSeries.h"
+#include "RangeViolationText.h"
+#include "TerminalProgress.h"
+
+int RunRun(const QStringList& arguments, CliStreams& io) {
+    const QCommandLineOption first = FirstFactorOption();
+    const CliSyntax syntax{
+        "run TERV.sta [--first-factor N]",
+        "Lefuttatja a kísérleti tervet: minden faktorértéket ellenőriz, majd a fájl végére\n"
+        "új EREDMENY változót ír, esetenként egy szimulált mérési eredménnyel.\n"
+        "Ha bármi nem sikerül, a fájl változatlan marad.",
+        1,
+        {first}};
+    QCommandLineParser parser;
+    if (const auto done = ParseSubcommand(parser, arguments, syntax, io)) {
+        return *done;
+    }
+    Experiment experiment;
+    OpenDesign design;
+    if (const auto failed = design.Open(parser, first, experiment, io)) {
+        return *failed;
+    }
+    {
+        TerminalProgress progress(stderr, "Ellenőrzés");
+        const RangeTestResult test = TestFactorRanges(
+            design.Handle(), experiment.Factors, design.FactorColumnOffset(), false,
+            [&](std::int64_t done, std::int64_t total) { progress.Update(done, total); });
+        progress.Finish();
+        if (test.Status == RangeTestStatus::FileError) {
+            io.err << "meresszim-cli: " << test.Error.toStdString() << "\n";
+            return CliFailure;
+        }
+        if (test.Status == RangeTestStatus::OutOfRange) {
+            io.err << "meresszim-cli: " << RangeViolationText(test.Violations.front())
+                   << "; a fájl nem változott.\n";
+            return CliFailure;
+        }
+    }
+    TerminalProgress progress(stderr, "Szimuláció");
+    const std::int32_t cases = StaGetNCases(design.Handle());
+    const SeriesRunResult run = RunDesignSeries(
+        design.Release(), experiment, design.FactorColumnOffset(),
+        [&](std::int64_t done, std::int64_t total) { progress.Update(done, total); });
+    progress.Finish();
+    if (run.Status != SeriesRunStatus::Completed) {
+        io.err << "meresszim-cli: " << SeriesRunFailureText(run).toStdString()
+               << "; a fájl nem változott.\n";
+        return CliFailure;
+    }
+    io.out << cases << " eset eredménye a(z) " << run.ResultVariable << ". változóba ("
+           << ResultColumnName << ") került.\n";
+    return CliSuccess;
+}
