@@ -1,0 +1,56 @@
+#include "HhcContents.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace {
+QString Attribute(const QString& tagBody, const QString& name) {
+    const QRegularExpression pattern(
+        name + QStringLiteral(R"re(\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))re"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(tagBody);
+    if (!match.hasMatch())
+        return QString();
+    for (int group = 1; group <= 3; ++group) {
+        if (match.capturedStart(group) >= 0)
+            return match.captured(group);
+    }
+    return QString();
+}
+} // namespace
+
+std::vector<ContentsEntry> ParseHhcContents(const QByteArray& hhc) {
+    QStringDecoder decoder = QStringDecoder::decoderForHtml(hhc);
+    const QString text = decoder.isValid() ? decoder.decode(hhc) : QString::fromUtf8(hhc);
+
+    static const QRegularExpression tagPattern(QStringLiteral(R"(<\s*(/?)\s*(\w+)([^>]*)>)"));
+    std::vector<ContentsEntry> entries;
+    int depth = 0;
+    bool inObject = false;
+    ContentsEntry current;
+    for (const QRegularExpressionMatch& tag : tagPattern.globalMatch(text)) {
+        const bool closing = !tag.capturedView(1).isEmpty();
+        const QString name = tag.captured(2).toLower();
+        if (name == u"ul") {
+            depth = closing ? std::max(0, depth - 1) : depth + 1;
+        } else if (name == u"object") {
+            if (!closing) {
+                inObject = true;
+                current = ContentsEntry{};
+                current.Depth = std::max(0, depth - 1);
+            } else if (inObject) {
+                inObject = false;
+                if (!current.Name.isEmpty())
+                    entries.push_back(current);
+            }
+        } else if (name == u"param" && inObject) {
+            const QString body = tag.captured(3);
+            const QString param = Attribute(body, QStringLiteral("name")).toLower();
+            if (param == u"name")
+                current.Name = Attribute(body, QStringLiteral("value"));
+            else if (param == u"local")
+                current.Local = Attribute(body, QStringLiteral("value"));
+        }
+    }
+    return entries;
+}

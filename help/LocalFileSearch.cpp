@@ -1,0 +1,7 @@
+#include "LocalFileSearch.h"
+
+#include <QFileInfo>
+
+bool LocalFileSearch::Exists(const QString& path) {
+    return QFileInfo::exists(path);
+}

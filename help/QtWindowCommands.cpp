@@ -1,0 +1,7 @@
+#include "QtWindowCommands.h"
+
+#include <QWhatsThis>
+
+void QtWindowCommands::EnterWhatsThisMode(HelpWindowHandle) {
+    QWhatsThis::enterWhatsThisMode();
+}

@@ -1,0 +1,35 @@
+#include "WhatsThisInstaller.h"
+
+#include "WhatsThisSource.h"
+
+#include <QAction>
+#include <QWhatsThis>
+#include <QWidget>
+
+namespace {
+void SetText(QWidget& widget, const WhatsThisSource& source) {
+    bool ok = false;
+    const int number = widget.property("WhatsThisHelpID").toInt(&ok);
+    if (!ok)
+        return;
+    const QString text = source.Text(number);
+    if (!text.isEmpty())
+        widget.setWhatsThis(text);
+}
+} // namespace
+
+void InstallWhatsThis(QWidget& window, const WhatsThisSource& source) {
+    SetText(window, source);
+    for (QWidget* child : window.findChildren<QWidget*>())
+        SetText(*child, source);
+
+    QAction* action = QWhatsThis::createAction(&window);
+    action->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    action->setShortcutContext(Qt::WindowShortcut);
+    window.addAction(action);
+
+    const bool shown = window.isVisible();
+    window.setWindowFlag(Qt::WindowContextHelpButtonHint, true);
+    if (shown)
+        window.show();
+}
