@@ -190,17 +190,22 @@ INSTANTIATE_TEST_SUITE_P(
                       }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(StaFileTest, MeasurementLogAppendsOneFlushedCaseAtATime) {
+TEST_F(StaFileTest, MeasurementLogAppendsFlushedCasesAcrossABlockBoundary) {
     const std::string path = folder_.Path("log.sta");
     handle_ = StaCreateFile(2, 1, path.c_str());
     ASSERT_NE(handle_, 0) << StaLastError();
-    constexpr std::int32_t records = 1100; // crosses a storage block
+    // Records flushed one by one from just before the end of the first storage block on; the
+    // ones before are flushed together to keep the test quick (each flush is two fsyncs).
+    constexpr std::int32_t records = 1040;
+    constexpr std::int32_t flushedOneByOne = 1015;
     for (std::int32_t n = 1; n <= records; ++n) {
         ASSERT_EQ(StaGetNCases(handle_), n);
         ASSERT_EQ(StaSetData(handle_, 1, n, n), StaOk);
         ASSERT_EQ(StaSetData(handle_, 2, n, -n), StaOk);
         ASSERT_EQ(StaAddCases(handle_, n, 1), StaOk);
-        ASSERT_EQ(StaFlush(handle_), StaOk) << StaLastError();
+        if (n >= flushedOneByOne) {
+            ASSERT_EQ(StaFlush(handle_), StaOk) << StaLastError();
+        }
     }
     ASSERT_EQ(StaDeleteCases(handle_, records + 1, records + 1), StaOk);
     Reopen(path);
