@@ -1,67 +1,8 @@
 // Runs of the real meresszim-cli: exit codes, what reaches stderr, and that nothing is written
 // on failure.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include "CliRunFixture.h"
 
 namespace {
-
-struct CliResult {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-class CliRunTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cli-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-    }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(dir_)) {
-            names.push_back(e.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    CliResult Cli(const std::string& arguments) const {
-        const std::string command =
-            std::string("cd '") + dir_ + "' && '" MERESSZIM_CLI "' " + arguments + " 2>stderr.txt";
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string out;
-        char buffer[4096];
-        std::size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            out.append(buffer, n);
-        }
-        const int status = pclose(pipe);
-        const std::string err = Read(Path("stderr.txt"));
-        std::filesystem::remove(Path("stderr.txt"));
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, err};
-    }
-
-    std::string dir_;
-};
 
 TEST_F(CliRunTest, ImportInfoExportRoundTrip) {
     Write("in.csv", "Hőfok;Idő\r\n1,5;0,1\r\n;-0\r\n");

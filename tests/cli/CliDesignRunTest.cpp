@@ -1,0 +1,180 @@
+// `run` and `check` on real design files: exit codes, what reaches the user, and that a
+// failed or killed run leaves the design file exactly as it was.
+#include "CliRunFixture.h"
+#include "StaFile.h"
+
+#include <pty.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cmath>
+
+namespace {
+
+// Shipped ranges: x1 0..240, x2 210..490, x3 0..100.
+const char GoodDesign[] = "X1,X2,X3\n0,210,0\n240,490,100\n120,350,50\n";
+const char RunNumberDesign[] = "Futás,X1,X2,X3\n1,40,250,20\n2,200,450,80\n";
+const char BadDesign[] = "X1,X2,X3\n120,350,50\n250,350,50\n120,350,101\n";
+
+class CliDesignTest : public CliRunTest {
+protected:
+    void Import(const std::string& name, const char* csv) {
+        Write(name + ".csv", csv);
+        ASSERT_EQ(Cli("import " + name + ".csv " + name + ".sta").exitCode, 0);
+    }
+    // Names and cells of a file, read through the library.
+    struct Table {
+        std::vector<std::string> names;
+        std::vector<std::vector<double>> cases;
+    };
+    Table ReadTable(const std::string& name) const {
+        Table t;
+        const StaHandle h = StaOpenFile(Path(name).c_str());
+        EXPECT_NE(h, 0) << StaLastError();
+        for (std::int16_t v = 1; v <= StaGetNVars(h); ++v) {
+            char buffer[64] = {};
+            StaGetVarName(h, v, buffer, sizeof buffer);
+            t.names.emplace_back(buffer);
+        }
+        for (std::int32_t c = 1; c <= StaGetNCases(h); ++c) {
+            std::vector<double> row;
+            for (std::int16_t v = 1; v <= StaGetNVars(h); ++v) {
+                double value = 0;
+                StaGetData(h, v, c, &value);
+                row.push_back(value);
+            }
+            t.cases.push_back(row);
+        }
+        StaCloseFile(h);
+        return t;
+    }
+};
+
+TEST_F(CliDesignTest, RunAppendsOneNonZeroResultPerCase) {
+    Import("terv", GoodDesign);
+    const CliResult run = Cli("run terv.sta");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("3 eset"), std::string::npos) << run.out;
+    const Table t = ReadTable("terv.sta");
+    EXPECT_EQ(t.names, (std::vector<std::string>{"X1", "X2", "X3", "EREDMENY"}));
+    for (const auto& row : t.cases) {
+        ASSERT_EQ(row.size(), 4u);
+        EXPECT_NE(row[3], 0.0);
+        EXPECT_TRUE(std::isfinite(row[3]));
+    }
+    // A second run (the file now has a fourth variable) adds a second result variable after
+    // the last one.
+    ASSERT_EQ(Cli("run terv.sta --first-factor 1").exitCode, 0);
+    EXPECT_EQ(ReadTable("terv.sta").names.size(), 5u);
+}
+
+TEST_F(CliDesignTest, FirstFactorOptionReadsFactorsAfterOtherVariables) {
+    Import("futas", RunNumberDesign);
+    const std::string before = Read(Path("futas.sta"));
+    const CliResult refused = Cli("run futas.sta");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("--first-factor"), std::string::npos) << refused.err;
+    EXPECT_EQ(Read(Path("futas.sta")), before);
+
+    const CliResult run = Cli("run futas.sta --first-factor 2");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Table t = ReadTable("futas.sta");
+    EXPECT_EQ(t.names.back(), "EREDMENY");
+    EXPECT_EQ(t.cases[1][0], 2); // the run number is untouched
+}
+
+struct RefusalCase {
+    const char* name;
+    const char* arguments;
+    int exitCode;
+    const char* inMessage;
+};
+
+class CliDesignRefusal : public CliDesignTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(CliDesignRefusal, LeavesTheDesignUnchanged) {
+    const RefusalCase& c = GetParam();
+    Import("hibas", BadDesign);
+    const std::string before = Read(Path("hibas.sta"));
+    const CliResult r = Cli(c.arguments);
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_NE(r.err.find(c.inMessage), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(Read(Path("hibas.sta")), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliDesignRefusal,
+    ::testing::Values(
+        RefusalCase{"OutOfRangeNamesCaseFactorAndRange", "run hibas.sta", 1,
+                    "2. eset x1 faktora (1. változó): 250, a megengedett tartomány 0..240"},
+        RefusalCase{"FirstFactorZero", "run hibas.sta --first-factor 0", 2, "--first-factor"},
+        RefusalCase{"FactorsPastTheLastVariable", "run hibas.sta --first-factor 2", 1,
+                    "nem fér el"},
+        RefusalCase{"MissingFile", "run nincs.sta", 1, "nincs.sta"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliDesignTest, CheckListsEveryViolation) {
+    Import("hibas", BadDesign);
+    const CliResult bad = Cli("check hibas.sta");
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.out.find("a(z) 2. eset x1 faktora (1. változó): 250"), std::string::npos);
+    EXPECT_NE(bad.out.find("a(z) 3. eset x3 faktora (3. változó): 101, a megengedett "
+                           "tartomány 0..100"),
+              std::string::npos)
+        << bad.out;
+    EXPECT_NE(bad.out.find("2 hibás érték"), std::string::npos);
+
+    Import("jo", GoodDesign);
+    EXPECT_EQ(Cli("check jo.sta").exitCode, 0);
+}
+
+// Writes a design of `cases` in-range cases through the library.
+void WriteLargeDesign(const std::string& path, std::int32_t cases) {
+    const StaHandle h = StaCreateFile(3, cases, path.c_str());
+    ASSERT_NE(h, 0) << StaLastError();
+    for (std::int32_t c = 1; c <= cases; ++c) {
+        StaSetData(h, 1, c, c % 241);
+        StaSetData(h, 2, c, 210 + c % 281);
+        StaSetData(h, 3, c, c % 101);
+    }
+    ASSERT_EQ(StaCloseFile(h), StaOk);
+}
+
+TEST_F(CliDesignTest, RunKilledMidwayLeavesTheDesignByteIdentical) {
+    WriteLargeDesign(Path("nagy.sta"), 300'000);
+    const std::string before = Read(Path("nagy.sta"));
+
+    // On a terminal the run draws its progress bar; once the simulation has passed 10% the
+    // child is killed, well before its commit.
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl(MERESSZIM_CLI, MERESSZIM_CLI, "run", Path("nagy.sta").c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string seen;
+    char buffer[256];
+    bool midway = false;
+    ssize_t n;
+    while (!midway && (n = read(terminal, buffer, sizeof buffer)) > 0) {
+        seen.append(buffer, static_cast<std::size_t>(n));
+        const auto at = seen.rfind("Szimuláció");
+        midway = at != std::string::npos && seen.find(" 1", at) != std::string::npos;
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(terminal);
+    ASSERT_TRUE(midway) << seen;
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    EXPECT_EQ(Read(Path("nagy.sta")), before);
+    const Table t = ReadTable("nagy.sta");
+    EXPECT_EQ(t.names.size(), 3u);
+    EXPECT_EQ(t.cases.size(), 300'000u);
+}
+
+} // namespace
