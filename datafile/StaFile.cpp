@@ -1,19 +1,441 @@
 #include "StaFile.h"
 
-// Placeholder until the SQLite store lands: every operation fails cleanly.
+#include "SqliteDb.h"
+#include "StaFileSystem.h"
+#include "StaFormat.h"
+#include "StaMessages.h"
+#include "StaStore.h"
+#include "StaTable.h"
 
-StaHandle StaOpenFile(const char*) { return 0; }
-StaHandle StaCreateFile(std::int16_t, std::int32_t, const char*) { return 0; }
-StaStatus StaCloseFile(StaHandle) { return StaErrHandle; }
-StaStatus StaFlush(StaHandle) { return StaErrHandle; }
-StaStatus StaDiscardChanges(StaHandle) { return StaErrHandle; }
-std::int16_t StaGetNVars(StaHandle) { return StaErrHandle; }
-std::int32_t StaGetNCases(StaHandle) { return StaErrHandle; }
-StaStatus StaAddVars(StaHandle, std::int16_t, std::int16_t) { return StaErrHandle; }
-StaStatus StaAddCases(StaHandle, std::int32_t, std::int32_t) { return StaErrHandle; }
-StaStatus StaDeleteCases(StaHandle, std::int32_t, std::int32_t) { return StaErrHandle; }
-StaStatus StaSetVarName(StaHandle, std::int16_t, const char*) { return StaErrHandle; }
-StaStatus StaGetVarName(StaHandle, std::int16_t, char*, std::size_t) { return StaErrHandle; }
-StaStatus StaSetData(StaHandle, std::int16_t, std::int32_t, double) { return StaErrHandle; }
-StaStatus StaGetData(StaHandle, std::int16_t, std::int32_t, double*) { return StaErrHandle; }
-std::string StaLastError() { return "not implemented"; }
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using StaMessage::Quoted;
+
+struct OpenFile {
+    StaHandle handle = 0;
+    std::string path;
+    StaFileIdentity identity;
+    SqliteDb db;
+    std::unique_ptr<StaTable> table;
+};
+
+// The program keeps one file open at a time, so a short list searched in order is enough.
+std::vector<std::unique_ptr<OpenFile>> openFiles;
+StaHandle nextHandle = 1;
+std::string lastError;
+
+StaStatus Fail(StaStatus status, std::string message) {
+    lastError = std::move(message);
+    return status;
+}
+
+OpenFile* Find(StaHandle handle) {
+    for (const auto& file : openFiles) {
+        if (file->handle == handle) {
+            return file.get();
+        }
+    }
+    lastError = "Érvénytelen vagy már lezárt adatfájl-azonosító (" + std::to_string(handle) + ").";
+    return nullptr;
+}
+
+bool IsOpenHere(const StaPathInfo& info) {
+    if (info.kind != StaPathKind::Regular) {
+        return false;
+    }
+    for (const auto& file : openFiles) {
+        if (file->identity == info.identity) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string AlreadyOpenMessage(const std::string& path) {
+    return "A(z) " + Quoted(path) + " adatfájl már meg van nyitva ebben a programban.";
+}
+
+StaStatus CheckVariable(const OpenFile& file, std::int16_t variable) {
+    const auto count = file.table->Columns().size();
+    if (variable < 1 || static_cast<std::size_t>(variable) > count) {
+        return Fail(StaErrRange, "A változó sorszáma (" + std::to_string(variable) +
+                                     ") kívül esik a megengedett tartományon (1–" +
+                                     std::to_string(count) + ").");
+    }
+    return StaOk;
+}
+
+StaStatus CheckCase(const OpenFile& file, std::int32_t caseNumber) {
+    const std::int32_t count = file.table->CaseCount();
+    if (caseNumber < 1 || caseNumber > count) {
+        return Fail(StaErrRange, "Az eset sorszáma (" + std::to_string(caseNumber) +
+                                     ") kívül esik a megengedett tartományon (1–" +
+                                     std::to_string(count) + ").");
+    }
+    return StaOk;
+}
+
+StaStatus GrowthStatus(StaGrowth growth, std::int64_t cases, std::size_t variables) {
+    switch (growth) {
+    case StaGrowth::Ok:
+        return StaOk;
+    case StaGrowth::TooLarge:
+    case StaGrowth::OutOfMemory:
+        break;
+    }
+    return Fail(StaErrMemory, "Nincs elég memória " + std::to_string(cases) + " eset és " +
+                                  std::to_string(variables) + " változó adataihoz.");
+}
+
+StaHandle Register(std::string path, SqliteDb db, std::unique_ptr<StaTable> table) {
+    if (nextHandle == INT32_MAX) {
+        lastError = "Elfogytak az adatfájl-azonosítók; indítsa újra a programot.";
+        return 0;
+    }
+    auto file = std::make_unique<OpenFile>();
+    file->handle = nextHandle++;
+    file->identity = StaExaminePath(path).identity;
+    file->path = std::move(path);
+    file->db = std::move(db);
+    file->table = std::move(table);
+    const StaHandle handle = file->handle;
+    openFiles.push_back(std::move(file));
+    return handle;
+}
+
+StaHandle OpenPath(const std::string& path) {
+    SqliteDb db;
+    std::unique_ptr<StaTable> table;
+    std::string error;
+    if (StaStoreOpen(path, db, table, error) != StaOk) {
+        lastError = std::move(error);
+        return 0;
+    }
+    return Register(path, std::move(db), std::move(table));
+}
+
+void RemoveTemp(const std::string& temp) {
+    if (!temp.empty()) {
+        unlink(temp.c_str());
+        unlink((temp + "-journal").c_str());
+    }
+}
+
+} // namespace
+
+StaHandle StaOpenFile(const char* path) {
+    if (path == nullptr || *path == '\0') {
+        lastError = "Nincs megadva az adatfájl neve.";
+        return 0;
+    }
+    // Reading the header of a file we already hold would drop its lock: refuse before that.
+    if (IsOpenHere(StaExaminePath(path))) {
+        lastError = AlreadyOpenMessage(path);
+        return 0;
+    }
+    return OpenPath(path);
+}
+
+StaHandle StaCreateFile(std::int16_t variableCount, std::int32_t caseCount, const char* path) {
+    if (path == nullptr || *path == '\0') {
+        lastError = "Nincs megadva az adatfájl neve.";
+        return 0;
+    }
+    if (variableCount < 0 || caseCount < 0) {
+        lastError = "A változók és az esetek száma nem lehet negatív.";
+        return 0;
+    }
+    const std::string target = path;
+    auto cannotCreate = [&](const std::string& reason) {
+        lastError = "A(z) " + Quoted(target) + " adatfájl nem hozható létre: " + reason + ".";
+        return 0;
+    };
+    const StaPathInfo info = StaExaminePath(target);
+    if (info.kind == StaPathKind::Directory) {
+        return cannotCreate("ez egy mappa");
+    }
+    if (info.kind == StaPathKind::Other) {
+        return cannotCreate("ezen a néven nem közönséges fájl áll");
+    }
+    if (IsOpenHere(info)) {
+        lastError = AlreadyOpenMessage(target);
+        return 0;
+    }
+    // A file that another program holds must not be replaced under it: take its lock first
+    // and keep it until the new file has taken its place.
+    SqliteDb guard;
+    if (info.kind == StaPathKind::Regular &&
+        guard.Open(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE) == SQLITE_OK) {
+        guard.Exec("PRAGMA locking_mode=EXCLUSIVE");
+        const int rc = guard.Exec("BEGIN EXCLUSIVE");
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+            return cannotCreate("a meglévő fájlt egy másik program használja");
+        }
+    }
+
+    auto table = std::make_unique<StaTable>(StaDefaultBlockCases);
+    if (table->InsertColumns(0, static_cast<std::size_t>(variableCount)) != StaGrowth::Ok ||
+        table->InsertCases(0, caseCount) != StaGrowth::Ok) {
+        GrowthStatus(StaGrowth::OutOfMemory, caseCount, static_cast<std::size_t>(variableCount));
+        return 0;
+    }
+    int error = 0;
+    const std::string temp = StaCreateTempBeside(target, error);
+    if (temp.empty()) {
+        return cannotCreate(StaMessage::SystemReason(error));
+    }
+    std::string reason;
+    if (StaStoreWriteNew(temp, *table, reason) != StaOk) {
+        RemoveTemp(temp);
+        return cannotCreate(reason);
+    }
+    table.reset();
+    const std::string folder = StaFolderOf(target);
+    if (!StaSyncPath(temp, false, error)) {
+        RemoveTemp(temp);
+        return cannotCreate(StaMessage::SystemReason(error));
+    }
+    if (std::rename(temp.c_str(), target.c_str()) != 0) {
+        error = errno;
+        RemoveTemp(temp);
+        return cannotCreate(StaMessage::SystemReason(error));
+    }
+    if (!StaSyncPath(folder, true, error)) {
+        return cannotCreate(StaMessage::SystemReason(error));
+    }
+    guard.Close();
+    return OpenPath(target);
+}
+
+StaStatus StaCloseFile(StaHandle handle) {
+    OpenFile* file = Find(handle);
+    if (file == nullptr) {
+        return StaErrHandle;
+    }
+    std::string error;
+    const StaStatus status = StaStoreCommit(file->db, *file->table, file->path, error);
+    file->db.Close();
+    std::erase_if(openFiles, [file](const auto& f) { return f.get() == file; });
+    return status == StaOk ? StaStatus{StaOk} : Fail(status, std::move(error));
+}
+
+StaStatus StaFlush(StaHandle handle) {
+    OpenFile* file = Find(handle);
+    if (file == nullptr) {
+        return StaErrHandle;
+    }
+    std::string error;
+    const StaStatus status = StaStoreCommit(file->db, *file->table, file->path, error);
+    return status == StaOk ? StaStatus{StaOk} : Fail(status, std::move(error));
+}
+
+StaStatus StaDiscardChanges(StaHandle handle) {
+    OpenFile* file = Find(handle);
+    if (file == nullptr) {
+        return StaErrHandle;
+    }
+    if (!file->table->AnyDirty()) {
+        return StaOk;
+    }
+    std::unique_ptr<StaTable> reloaded;
+    std::string error;
+    const StaStatus status = StaStoreLoad(file->db, file->path, reloaded, error);
+    if (status != StaOk) {
+        return Fail(status, std::move(error));
+    }
+    file->table = std::move(reloaded);
+    return StaOk;
+}
+
+std::int16_t StaGetNVars(StaHandle handle) {
+    const OpenFile* file = Find(handle);
+    return file == nullptr ? std::int16_t{StaErrHandle}
+                           : static_cast<std::int16_t>(file->table->Columns().size());
+}
+
+std::int32_t StaGetNCases(StaHandle handle) {
+    const OpenFile* file = Find(handle);
+    return file == nullptr ? std::int32_t{StaErrHandle} : file->table->CaseCount();
+}
+
+StaStatus StaAddVars(StaHandle handle, std::int16_t after, std::int16_t count) {
+    OpenFile* file = Find(handle);
+    if (file == nullptr) {
+        return StaErrHandle;
+    }
+    const auto existing = static_cast<std::int64_t>(file->table->Columns().size());
+    if (after < 0 || after > existing) {
+        return Fail(StaErrRange, "A változó sorszáma (" + std::to_string(after) +
+                                     "), amely után újat kell beszúrni, kívül esik a 0–" +
+                                     std::to_string(existing) + " tartományon.");
+    }
+    if (count < 1 || existing + count > StaMaxVariables) {
+        return Fail(StaErrRange, "Érvénytelen a beszúrandó változók száma (" +
+                                     std::to_string(count) + "); egy adatfájlban legfeljebb " +
+                                     std::to_string(StaMaxVariables) + " változó lehet.");
+    }
+    return GrowthStatus(file->table->InsertColumns(static_cast<std::size_t>(after),
+                                                   static_cast<std::size_t>(count)),
+                        file->table->CaseCount(), static_cast<std::size_t>(existing + count));
+}
+
+StaStatus StaAddCases(StaHandle handle, std::int32_t after, std::int32_t count) {
+    OpenFile* file = Find(handle);
+    if (file == nullptr) {
+        return StaErrHandle;
+    }
+    const std::int32_t existing = file->table->CaseCount();
+    if (after < 0 || after > existing) {
+        return Fail(StaErrRange, "Az eset sorszáma (" + std::to_string(after) +
+                                     "), amely után újat kell beszúrni, kívül esik a 0–" +
+                                     std::to_string(existing) + " tartományon.");
+    }
+    if (count < 1 || std::int64_t{existing} + count > INT32_MAX) {
+        return Fail(StaErrRange, "Érvénytelen a beszúrandó esetek száma (" + std::to_string(count) +
+                                     "); egy adatfájlban legfeljebb " + std::to_string(INT32_MAX) +
+                                     " eset lehet.");
+    }
+    return GrowthStatus(file->table->InsertCases(after, count), std::int64_t{existing} + count,
+                        file->table->Columns().size());
+}
+
+StaStatus StaDeleteCases(StaHandle handle, std::int32_t first, std::int32_t last) {
+    OpenFile* file = Find(handle);
+    if (file == nullptr) {
+        return StaErrHandle;
+    }
+    if (const StaStatus s = CheckCase(*file, first); s != StaOk) {
+        return s;
+    }
+    if (const StaStatus s = CheckCase(*file, last); s != StaOk) {
+        return s;
+    }
+    if (last < first) {
+        return Fail(StaErrRange, "A törlendő esetek tartománya üres (" + std::to_string(first) +
+                                     "–" + std::to_string(last) + ").");
+    }
+    file->table->DeleteCases(first, last);
+    return StaOk;
+}
+
+StaStatus StaSetVarName(StaHandle handle, std::int16_t variable, const char* name) {
+    OpenFile* file = Find(handle);
+    if (file == nullptr) {
+        return StaErrHandle;
+    }
+    if (const StaStatus s = CheckVariable(*file, variable); s != StaOk) {
+        return s;
+    }
+    if (name == nullptr) {
+        return Fail(StaErrArgument, "Hiányzik a változó neve.");
+    }
+    const std::size_t length = std::strlen(name);
+    if (length > StaMaxNameBytes) {
+        return Fail(StaErrName, "A változó neve túl hosszú (" + std::to_string(length) +
+                                    " bájt); legfeljebb " + std::to_string(StaMaxNameBytes) +
+                                    " bájt lehet.");
+    }
+    file->table->RenameColumn(static_cast<std::size_t>(variable - 1), std::string(name, length));
+    return StaOk;
+}
+
+namespace {
+
+// Length of the UTF-8 character starting at text[i], or 1 for a byte that does not start a
+// valid sequence (names in another 8-bit code page are cut byte by byte).
+std::size_t CharacterLength(const std::string& text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead < 0x80                   ? 1
+                         : lead >= 0xF0 && lead < 0xF5 ? 4
+                         : lead >= 0xE0                ? 3
+                         : lead >= 0xC2 && lead < 0xE0 ? 2
+                                                       : 1;
+    if (length == 1 || i + length > text.size()) {
+        return 1;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+            return 1;
+        }
+    }
+    return length;
+}
+
+} // namespace
+
+StaStatus StaGetVarName(StaHandle handle, std::int16_t variable, char* buffer,
+                        std::size_t bufferSize) {
+    const OpenFile* file = Find(handle);
+    if (file == nullptr) {
+        return StaErrHandle;
+    }
+    if (const StaStatus s = CheckVariable(*file, variable); s != StaOk) {
+        return s;
+    }
+    if (buffer == nullptr || bufferSize == 0) {
+        return Fail(StaErrArgument, "Hiányzik a névnek szánt puffer, vagy a mérete 0.");
+    }
+    const std::string& name = file->table->Columns()[static_cast<std::size_t>(variable - 1)].name;
+    std::size_t fits = 0;
+    while (fits < name.size()) {
+        const std::size_t next = fits + CharacterLength(name, fits);
+        if (next > bufferSize - 1) {
+            break;
+        }
+        fits = next;
+    }
+    std::memcpy(buffer, name.data(), fits);
+    buffer[fits] = '\0';
+    return StaOk;
+}
+
+StaStatus StaSetData(StaHandle handle, std::int16_t variable, std::int32_t caseNumber,
+                     double value) {
+    OpenFile* file = Find(handle);
+    if (file == nullptr) {
+        return StaErrHandle;
+    }
+    if (const StaStatus s = CheckVariable(*file, variable); s != StaOk) {
+        return s;
+    }
+    if (const StaStatus s = CheckCase(*file, caseNumber); s != StaOk) {
+        return s;
+    }
+    file->table->SetCell(static_cast<std::size_t>(variable - 1), caseNumber - 1,
+                         std::isnan(value) ? StaEmptyCell : value);
+    return StaOk;
+}
+
+StaStatus StaGetData(StaHandle handle, std::int16_t variable, std::int32_t caseNumber,
+                     double* value) {
+    const OpenFile* file = Find(handle);
+    if (file == nullptr) {
+        return StaErrHandle;
+    }
+    if (const StaStatus s = CheckVariable(*file, variable); s != StaOk) {
+        return s;
+    }
+    if (const StaStatus s = CheckCase(*file, caseNumber); s != StaOk) {
+        return s;
+    }
+    if (value == nullptr) {
+        return Fail(StaErrArgument, "Hiányzik a cella értékének helye (üres mutató).");
+    }
+    const double cell = file->table->Columns()[static_cast<std::size_t>(variable - 1)]
+                            .cells[static_cast<std::size_t>(caseNumber - 1)];
+    *value = std::isnan(cell) ? StaEmptyCell : cell;
+    return StaOk;
+}
+
+std::string StaLastError() {
+    return lastError;
+}

@@ -7,8 +7,9 @@
 // negative (an StaError code) on failure.
 //
 // Changes are held in a transaction: StaFlush and StaCloseFile commit them, StaDiscardChanges
-// drops everything since the last commit. After a crash the file holds exactly what was last
-// committed. A file is locked exclusively while it is open.
+// drops everything since the last commit. StaCloseFile always releases the handle; when its
+// commit fails it says so, and the file keeps what was last committed. After a crash the file holds
+// exactly what was last committed. A file is locked exclusively while it is open.
 //
 // Not thread-safe: the program uses it from one thread.
 #pragma once
@@ -27,6 +28,7 @@ enum StaError : StaStatus {
     StaErrName = -3,     // name missing or too long for the format
     StaErrIo = -4,       // the file could not be read or written
     StaErrArgument = -5, // a null pointer or a zero-sized buffer
+    StaErrMemory = -6,   // not enough memory for that many cells
 };
 
 // Longest variable name the format stores, in bytes (UTF-8 on Linux), without the NUL.

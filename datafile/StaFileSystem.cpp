@@ -1,0 +1,94 @@
+#include "StaFileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+StaPathInfo StaExaminePath(const std::string& path) {
+    StaPathInfo info;
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        info.error = errno;
+        info.kind = errno == ENOENT ? StaPathKind::Missing : StaPathKind::Inaccessible;
+        return info;
+    }
+    info.identity = {st.st_dev, st.st_ino};
+    info.size = static_cast<std::uint64_t>(st.st_size);
+    if (S_ISREG(st.st_mode)) {
+        info.kind = StaPathKind::Regular;
+    } else if (S_ISDIR(st.st_mode)) {
+        info.kind = StaPathKind::Directory;
+    } else {
+        info.kind = StaPathKind::Other;
+    }
+    return info;
+}
+
+long StaReadFileStart(const std::string& path, unsigned char* buffer, std::size_t size,
+                      int& error) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = read(fd, buffer + done, size - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            error = errno;
+            close(fd);
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    return static_cast<long>(done);
+}
+
+bool StaSyncPath(const std::string& path, bool directory, int& error) {
+    const int fd = open(path.c_str(), (directory ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    const bool ok = fsync(fd) == 0;
+    if (!ok) {
+        error = errno;
+    }
+    close(fd);
+    return ok;
+}
+
+std::string StaFolderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string StaCreateTempBeside(const std::string& path, int& error) {
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string pattern = folder + "." + base + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return {};
+    }
+    close(fd);
+    return std::string(name.data());
+}

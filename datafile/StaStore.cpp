@@ -1,0 +1,515 @@
+#include "StaStore.h"
+
+#include "StaFileSystem.h"
+#include "StaFormat.h"
+#include "StaMessages.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <unordered_map>
+
+namespace {
+
+using StaMessage::Quoted;
+
+constexpr std::size_t HeaderSize = 100;
+constexpr char SqliteMagic[] = "SQLite format 3";
+
+std::uint32_t BigEndian32(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           std::uint32_t{p[3]};
+}
+
+std::string ForeignMessage(const std::string& path) {
+    return "A(z) " + Quoted(path) +
+           " egy másik program SQLite-adatbázisa, nem a Mérések szimulációja adatfájlja.";
+}
+
+std::string NewerMessage(const std::string& path, std::int64_t version) {
+    return "A(z) " + Quoted(path) + " adatfájl újabb formátumú (" + std::to_string(version) +
+           ". változat), mint amit ez a program olvasni tud (legfeljebb " +
+           std::to_string(StaFormatVersion) + ". változat).";
+}
+
+std::string DamagedMessage(const std::string& path) {
+    return "A(z) " + Quoted(path) + " adatfájl sérült, ezért nem nyitható meg.";
+}
+
+std::string IoMessage(const std::string& path, const SqliteDb& db, int rc) {
+    return "A(z) " + Quoted(path) + " adatfájl olvasása vagy írása nem sikerült: " +
+           StaMessage::SqliteReason(rc, db.SystemErrno()) + ".";
+}
+
+// Checks the file's first 100 bytes before SQLite touches it, so that a foreign database is
+// never rolled back, converted or locked by us.
+StaStatus CheckHeader(const std::string& path, const StaPathInfo& info, std::string& error) {
+    std::array<unsigned char, HeaderSize> header{};
+    int readError = 0;
+    const long n = StaReadFileStart(path, header.data(), header.size(), readError);
+    if (n < 0) {
+        error = "A(z) " + Quoted(path) +
+                " fájl nem olvasható: " + StaMessage::SystemReason(readError) + ".";
+        return StaErrIo;
+    }
+    if (info.size == 0 || n == 0) {
+        error = "A(z) " + Quoted(path) + " fájl üres, nem adatfájl.";
+        return StaErrIo;
+    }
+    if (static_cast<std::size_t>(n) < HeaderSize ||
+        std::memcmp(header.data(), SqliteMagic, sizeof SqliteMagic) != 0) {
+        error = "A(z) " + Quoted(path) + " fájl nem adatfájl (nem SQLite-adatbázis).";
+        return StaErrIo;
+    }
+    if (static_cast<std::int32_t>(BigEndian32(&header[68])) != StaApplicationId) {
+        error = ForeignMessage(path);
+        return StaErrIo;
+    }
+    const auto version = static_cast<std::int32_t>(BigEndian32(&header[60]));
+    if (version > StaFormatVersion) {
+        error = NewerMessage(path, version);
+        return StaErrIo;
+    }
+    // Bytes 18 and 19 are 1 for a rollback journal, which is all we ever write.
+    if (version < 1 || header[18] != 1 || header[19] != 1) {
+        error = DamagedMessage(path);
+        return StaErrIo;
+    }
+    return StaOk;
+}
+
+// A file shorter than its header says gets its own message: a cut-off copy is common.
+bool LooksTruncated(const std::string& path) {
+    std::array<unsigned char, HeaderSize> header{};
+    int readError = 0;
+    if (StaReadFileStart(path, header.data(), header.size(), readError) !=
+        static_cast<long>(HeaderSize)) {
+        return false;
+    }
+    std::uint64_t pageSize = (std::uint64_t{header[16]} << 8) | header[17];
+    if (pageSize == 1) {
+        pageSize = 65536;
+    }
+    const bool sizeValid = std::memcmp(&header[24], &header[92], 4) == 0;
+    const std::uint64_t pages = BigEndian32(&header[28]);
+    return sizeValid && pages > 0 && StaExaminePath(path).size < pages * pageSize;
+}
+
+int Harden(SqliteDb& db) {
+    int rc = sqlite3_db_config(db.Get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_db_config(db.Get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    }
+    if (rc == SQLITE_OK) {
+        rc = db.Exec("PRAGMA trusted_schema=OFF; PRAGMA cell_size_check=ON;"
+                     "PRAGMA synchronous=FULL;");
+    }
+    std::string mode;
+    if (rc == SQLITE_OK) {
+        rc = db.QueryText("PRAGMA journal_mode=DELETE", mode);
+    }
+    if (rc == SQLITE_OK && mode != "delete") {
+        rc = SQLITE_ERROR;
+    }
+    return rc;
+}
+
+// Cells are stored as little-endian doubles; on a little-endian machine the column's own
+// memory is bound without a copy.
+const void* EncodeBlock(const double* cells, std::size_t count, std::vector<unsigned char>& buf) {
+    if constexpr (std::endian::native == std::endian::little) {
+        (void)count;
+        (void)buf;
+        return cells;
+    } else {
+        buf.resize(count * sizeof(double));
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint64_t bits = std::bit_cast<std::uint64_t>(cells[i]);
+            for (int byte = 0; byte < 8; ++byte) {
+                buf[i * 8 + byte] = static_cast<unsigned char>(bits >> (8 * byte));
+            }
+        }
+        return buf.data();
+    }
+}
+
+void DecodeBlock(const unsigned char* bytes, std::size_t count, double* cells) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(cells, bytes, count * sizeof(double));
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint64_t bits = 0;
+            for (int byte = 0; byte < 8; ++byte) {
+                bits |= std::uint64_t{bytes[i * 8 + byte]} << (8 * byte);
+            }
+            cells[i] = std::bit_cast<double>(bits);
+        }
+    }
+}
+
+StaStatus LoadFailure(int rc, const SqliteDb& db, const std::string& path, std::string& error) {
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_ERROR ||
+        primary == SQLITE_MISMATCH || primary == SQLITE_ROW || primary == SQLITE_DONE) {
+        error = DamagedMessage(path);
+    } else {
+        error = IoMessage(path, db, rc);
+    }
+    return StaErrIo;
+}
+
+int WriteChanges(SqliteDb& db, StaTable& table) {
+    int rc = SQLITE_OK;
+    if (table.CaseCountDirty()) {
+        SqliteStatement update;
+        rc = update.Prepare(db, "UPDATE sta_info SET case_count = ? WHERE id = 1");
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_int64(update.Get(), 1, table.CaseCount());
+            rc = update.Step() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db.Get());
+        }
+    }
+    if (rc == SQLITE_OK && table.VariablesDirty()) {
+        // Variables are few: rewriting the list is simpler than tracking renumbering.
+        rc = db.Exec("DELETE FROM sta_variable");
+        SqliteStatement insert;
+        if (rc == SQLITE_OK) {
+            rc = insert.Prepare(db, "INSERT INTO sta_variable(number, name, column_id) "
+                                    "VALUES(?, ?, ?)");
+        }
+        std::int64_t number = 1;
+        for (const StaColumn& c : table.Columns()) {
+            if (rc != SQLITE_OK) {
+                break;
+            }
+            sqlite3_bind_int64(insert.Get(), 1, number++);
+            sqlite3_bind_text(insert.Get(), 2, c.name.data(), static_cast<int>(c.name.size()),
+                              SQLITE_STATIC);
+            sqlite3_bind_int64(insert.Get(), 3, c.storageId);
+            rc = insert.Step() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db.Get());
+            insert.Reset();
+        }
+    }
+    SqliteStatement upsert;
+    if (rc == SQLITE_OK) {
+        rc = upsert.Prepare(db,
+                            "INSERT INTO sta_block(column_id, block, cells) VALUES(?, ?, ?) "
+                            "ON CONFLICT(column_id, block) DO UPDATE SET cells = excluded.cells");
+    }
+    std::vector<unsigned char> scratch;
+    const std::int64_t blockCases = table.BlockCases();
+    for (const StaColumn& c : table.Columns()) {
+        for (std::size_t b = 0; rc == SQLITE_OK && b < c.dirtyBlocks.size(); ++b) {
+            if (!c.dirtyBlocks[b]) {
+                continue;
+            }
+            const auto first = static_cast<std::int64_t>(b) * blockCases;
+            const auto count = static_cast<std::size_t>(
+                std::min<std::int64_t>(blockCases, table.CaseCount() - first));
+            sqlite3_bind_int64(upsert.Get(), 1, c.storageId);
+            sqlite3_bind_int64(upsert.Get(), 2, static_cast<std::int64_t>(b));
+            sqlite3_bind_blob(upsert.Get(), 3, EncodeBlock(c.cells.data() + first, count, scratch),
+                              static_cast<int>(count * sizeof(double)), SQLITE_STATIC);
+            rc = upsert.Step() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db.Get());
+            upsert.Reset();
+        }
+    }
+    if (rc == SQLITE_OK && table.BlockCountFor(table.CommittedCaseCount()) > table.BlockCount()) {
+        SqliteStatement trim;
+        rc = trim.Prepare(db, "DELETE FROM sta_block WHERE block >= ?");
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_int64(trim.Get(), 1, table.BlockCount());
+            rc = trim.Step() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db.Get());
+        }
+    }
+    return rc;
+}
+
+// Runs WriteChanges in a transaction; returns an SQLite result code.
+int CommitTransaction(SqliteDb& db, StaTable& table) {
+    int rc = db.Exec("BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) {
+        rc = WriteChanges(db, table);
+    }
+    if (rc == SQLITE_OK) {
+        rc = db.Exec("COMMIT");
+    }
+    if (rc != SQLITE_OK) {
+        const int kept = sqlite3_extended_errcode(db.Get());
+        if (!sqlite3_get_autocommit(db.Get())) {
+            db.Exec("ROLLBACK");
+        }
+        return kept != SQLITE_OK ? kept : rc;
+    }
+    table.MarkClean();
+    return SQLITE_OK;
+}
+
+} // namespace
+
+StaStatus StaStoreLoad(SqliteDb& db, const std::string& path, std::unique_ptr<StaTable>& table,
+                       std::string& error) {
+    std::int64_t caseCount = 0;
+    std::int64_t blockCases = 0;
+    {
+        SqliteStatement info;
+        int rc = info.Prepare(db, "SELECT case_count, block_cases FROM sta_info WHERE id = 1");
+        if (rc == SQLITE_OK) {
+            rc = info.Step();
+        }
+        if (rc != SQLITE_ROW) {
+            return LoadFailure(rc, db, path, error);
+        }
+        caseCount = sqlite3_column_int64(info.Get(), 0);
+        blockCases = sqlite3_column_int64(info.Get(), 1);
+        if (caseCount < 0 || caseCount > INT32_MAX || blockCases < 1 ||
+            blockCases > StaMaxBlockCases || info.Step() != SQLITE_DONE) {
+            error = DamagedMessage(path);
+            return StaErrIo;
+        }
+    }
+    auto loaded = std::make_unique<StaTable>(static_cast<std::int32_t>(blockCases));
+    std::unordered_map<std::int64_t, std::size_t> columnOf;
+    std::int64_t nextStorageId = 1;
+    {
+        SqliteStatement variables;
+        int rc = variables.Prepare(db, "SELECT number, name, column_id FROM sta_variable "
+                                       "ORDER BY number");
+        std::vector<StaColumn>& columns = loaded->Columns();
+        while (rc == SQLITE_OK && (rc = variables.Step()) == SQLITE_ROW) {
+            sqlite3_stmt* s = variables.Get();
+            const auto* name = static_cast<const char*>(sqlite3_column_blob(s, 1));
+            const auto nameBytes = static_cast<std::size_t>(sqlite3_column_bytes(s, 1));
+            const std::int64_t storageId = sqlite3_column_int64(s, 2);
+            if (sqlite3_column_int64(s, 0) != static_cast<std::int64_t>(columns.size()) + 1 ||
+                columns.size() >= static_cast<std::size_t>(StaMaxVariables) ||
+                sqlite3_column_type(s, 1) != SQLITE_TEXT || nameBytes > StaMaxNameBytes ||
+                !columnOf.emplace(storageId, columns.size()).second) {
+                error = DamagedMessage(path);
+                return StaErrIo;
+            }
+            StaColumn& column = columns.emplace_back();
+            column.name.assign(name != nullptr ? name : "", nameBytes);
+            column.storageId = storageId;
+            nextStorageId = std::max(nextStorageId, storageId + 1);
+            rc = SQLITE_OK;
+        }
+        if (rc != SQLITE_DONE) {
+            return LoadFailure(rc, db, path, error);
+        }
+    }
+    std::vector<StaColumn>& columns = loaded->Columns();
+    const auto cases = static_cast<std::size_t>(caseCount);
+    const auto blocks = static_cast<std::size_t>(loaded->BlockCountFor(caseCount));
+    if (!StaFitsInMemory(static_cast<std::uint64_t>(cases) * columns.size() * sizeof(double))) {
+        error = "A(z) " + Quoted(path) + " adatfájl túl nagy, nem fér el a memóriában.";
+        return StaErrMemory;
+    }
+    try {
+        for (StaColumn& c : columns) {
+            c.cells.assign(cases, StaEmptyCell);
+            c.dirtyBlocks.assign(blocks, false);
+        }
+    } catch (const std::bad_alloc&) {
+        error = "Nincs elég memória a(z) " + Quoted(path) + " adatfájl betöltéséhez.";
+        return StaErrMemory;
+    }
+    // dirtyBlocks marks the blocks already read while loading, then is cleared.
+    SqliteStatement cells;
+    int rc = cells.Prepare(db, "SELECT column_id, block, cells FROM sta_block");
+    std::size_t blocksRead = 0;
+    while (rc == SQLITE_OK && (rc = cells.Step()) == SQLITE_ROW) {
+        sqlite3_stmt* s = cells.Get();
+        const auto found = columnOf.find(sqlite3_column_int64(s, 0));
+        const std::int64_t block = sqlite3_column_int64(s, 1);
+        if (found == columnOf.end() || block < 0 || static_cast<std::uint64_t>(block) >= blocks ||
+            sqlite3_column_type(s, 2) != SQLITE_BLOB) {
+            error = DamagedMessage(path);
+            return StaErrIo;
+        }
+        StaColumn& column = columns[found->second];
+        const auto first = static_cast<std::size_t>(block) * static_cast<std::size_t>(blockCases);
+        const std::size_t count = std::min(static_cast<std::size_t>(blockCases), cases - first);
+        const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(s, 2));
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(s, 2));
+        if (size != count * sizeof(double) || column.dirtyBlocks[static_cast<std::size_t>(block)]) {
+            error = DamagedMessage(path);
+            return StaErrIo;
+        }
+        column.dirtyBlocks[static_cast<std::size_t>(block)] = true;
+        DecodeBlock(bytes, count, column.cells.data() + first);
+        ++blocksRead;
+        rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_DONE) {
+        return LoadFailure(rc, db, path, error);
+    }
+    if (blocksRead != blocks * columns.size()) {
+        error = DamagedMessage(path);
+        return StaErrIo;
+    }
+    loaded->SetLoadedShape(static_cast<std::int32_t>(caseCount), nextStorageId);
+    loaded->MarkClean();
+    table = std::move(loaded);
+    return StaOk;
+}
+
+StaStatus StaStoreOpen(const std::string& path, SqliteDb& db, std::unique_ptr<StaTable>& table,
+                       std::string& error) {
+    const StaPathInfo info = StaExaminePath(path);
+    switch (info.kind) {
+    case StaPathKind::Missing:
+        error = "A(z) " + Quoted(path) + " fájl nem található.";
+        return StaErrIo;
+    case StaPathKind::Inaccessible:
+        error = "A(z) " + Quoted(path) +
+                " fájl nem érhető el: " + StaMessage::SystemReason(info.error) + ".";
+        return StaErrIo;
+    case StaPathKind::Directory:
+        error = "A(z) " + Quoted(path) + " egy mappa, nem adatfájl.";
+        return StaErrIo;
+    case StaPathKind::Other:
+        error = "A(z) " + Quoted(path) + " nem közönséges fájl, nem adatfájl.";
+        return StaErrIo;
+    case StaPathKind::Regular:
+        break;
+    }
+    if (const StaStatus status = CheckHeader(path, info, error); status != StaOk) {
+        return status;
+    }
+
+    auto fail = [&](StaStatus status, std::string message) {
+        if (db.IsOpen() && !sqlite3_get_autocommit(db.Get())) {
+            db.Exec("ROLLBACK");
+        }
+        db.Close();
+        table.reset();
+        error = std::move(message);
+        return status;
+    };
+    int rc = db.Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE);
+    if (rc != SQLITE_OK) {
+        return fail(StaErrIo, "A(z) " + Quoted(path) + " fájl nem nyitható meg: " +
+                                  StaMessage::SystemReason(db.SystemErrno()) + ".");
+    }
+    // SQLite quietly falls back to reading only; the program must be able to write.
+    if (sqlite3_db_readonly(db.Get(), "main") == 1) {
+        return fail(StaErrIo, "A(z) " + Quoted(path) +
+                                  " fájl nem nyitható meg írásra: nincs hozzá jogosultság.");
+    }
+    rc = Harden(db);
+    if (rc == SQLITE_OK) {
+        rc = db.Exec("PRAGMA locking_mode=EXCLUSIVE");
+    }
+    if (rc != SQLITE_OK) {
+        return fail(StaErrIo, IoMessage(path, db, rc));
+    }
+    // The exclusive lock is taken now and kept until close, even if nothing is ever written.
+    rc = db.Exec("BEGIN EXCLUSIVE");
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+        return fail(StaErrIo, "A(z) " + Quoted(path) +
+                                  " adatfájlt egy másik program használja, ezért nem "
+                                  "nyitható meg.");
+    }
+    std::int64_t applicationId = 0;
+    std::int64_t version = 0;
+    std::string check;
+    if (rc == SQLITE_OK) {
+        rc = db.QueryInt("PRAGMA application_id", applicationId);
+    }
+    if (rc == SQLITE_OK) {
+        rc = db.QueryInt("PRAGMA user_version", version);
+    }
+    if (rc == SQLITE_OK) {
+        rc = db.QueryText("PRAGMA quick_check", check);
+    }
+    if (rc != SQLITE_OK) {
+        const int primary = rc & 0xff;
+        if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+            return fail(StaErrIo, LooksTruncated(path) ? "A(z) " + Quoted(path) +
+                                                             " adatfájl csonka (hiányzik a "
+                                                             "vége), ezért nem nyitható meg."
+                                                       : DamagedMessage(path));
+        }
+        return fail(StaErrIo, IoMessage(path, db, rc));
+    }
+    if (applicationId != StaApplicationId) {
+        return fail(StaErrIo, ForeignMessage(path));
+    }
+    if (version > StaFormatVersion) {
+        return fail(StaErrIo, NewerMessage(path, version));
+    }
+    std::int64_t triggers = 0;
+    if (check != "ok" || version < 1 ||
+        db.QueryInt("SELECT count(*) FROM sqlite_schema WHERE type IN ('trigger', 'view')",
+                    triggers) != SQLITE_OK ||
+        triggers != 0) {
+        return fail(StaErrIo, DamagedMessage(path));
+    }
+    if (const StaStatus status = StaStoreLoad(db, path, table, error); status != StaOk) {
+        return fail(status, error);
+    }
+    rc = db.Exec("COMMIT");
+    if (rc != SQLITE_OK) {
+        return fail(StaErrIo, IoMessage(path, db, rc));
+    }
+    return StaOk;
+}
+
+StaStatus StaStoreCommit(SqliteDb& db, StaTable& table, const std::string& path,
+                         std::string& error) {
+    if (!table.AnyDirty()) {
+        return StaOk;
+    }
+    const int rc = CommitTransaction(db, table);
+    if (rc != SQLITE_OK) {
+        error = "A változtatások mentése a(z) " + Quoted(path) +
+                " adatfájlba nem sikerült: " + StaMessage::SqliteReason(rc, db.SystemErrno()) +
+                ". A fájl a legutóbbi mentéskori állapotában maradt.";
+        return StaErrIo;
+    }
+    return StaOk;
+}
+
+StaStatus StaStoreWriteNew(const std::string& path, StaTable& table, std::string& error) {
+    SqliteDb db;
+    int rc = db.Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE);
+    if (rc == SQLITE_OK) {
+        rc = Harden(db);
+    }
+    if (rc == SQLITE_OK) {
+        rc = db.Exec("BEGIN EXCLUSIVE");
+    }
+    if (rc == SQLITE_OK) {
+        rc = db.Exec(StaSchemaSql);
+    }
+    if (rc == SQLITE_OK) {
+        const std::string pragmas = "PRAGMA application_id=" + std::to_string(StaApplicationId) +
+                                    "; PRAGMA user_version=" + std::to_string(StaFormatVersion) +
+                                    "; INSERT INTO sta_info(id, case_count, block_cases) "
+                                    "VALUES(1, 0, " +
+                                    std::to_string(table.BlockCases()) + ");";
+        rc = db.Exec(pragmas.c_str());
+    }
+    if (rc == SQLITE_OK) {
+        rc = WriteChanges(db, table);
+    }
+    if (rc == SQLITE_OK) {
+        rc = db.Exec("COMMIT");
+    }
+    if (rc != SQLITE_OK) {
+        error = StaMessage::SqliteReason(rc, db.SystemErrno());
+        return StaErrIo;
+    }
+    rc = db.Close();
+    if (rc != SQLITE_OK) {
+        error = StaMessage::SqliteReason(rc, 0);
+        return StaErrIo;
+    }
+    table.MarkClean();
+    return StaOk;
+}

@@ -1,0 +1,28 @@
+// Moving a StaTable between memory and its SQLite file: opening and checking a file, loading
+// it, committing the changed blocks, and writing a whole new file.
+#pragma once
+
+#include "SqliteDb.h"
+#include "StaFile.h"
+#include "StaTable.h"
+
+#include <memory>
+#include <string>
+
+// Opens an existing file for reading and writing, takes its exclusive lock, checks that it is
+// one of ours in a version we read, and loads it. On failure `db` stays closed and `error`
+// says why.
+StaStatus StaStoreOpen(const std::string& path, SqliteDb& db, std::unique_ptr<StaTable>& table,
+                       std::string& error);
+
+// Loads the committed state of an open file (also to drop uncommitted changes).
+StaStatus StaStoreLoad(SqliteDb& db, const std::string& path, std::unique_ptr<StaTable>& table,
+                       std::string& error);
+
+// Writes what changed since the last commit in one transaction; on failure the file keeps its
+// last committed state and the table stays marked as changed.
+StaStatus StaStoreCommit(SqliteDb& db, StaTable& table, const std::string& path,
+                         std::string& error);
+
+// Writes a complete new file with `table` into the empty file at `path`, then closes it.
+StaStatus StaStoreWriteNew(const std::string& path, StaTable& table, std::string& error);

@@ -1,0 +1,114 @@
+#include "StaTable.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <new>
+
+bool StaFitsInMemory(std::uint64_t bytes) {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) {
+        return true;
+    }
+    return bytes <= static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
+
+bool StaTable::AnyDirty() const {
+    if (variablesDirty_ || CaseCountDirty()) {
+        return true;
+    }
+    return std::any_of(columns_.begin(), columns_.end(), [](const StaColumn& c) {
+        return std::find(c.dirtyBlocks.begin(), c.dirtyBlocks.end(), true) != c.dirtyBlocks.end();
+    });
+}
+
+void StaTable::MarkClean() {
+    variablesDirty_ = false;
+    committedCaseCount_ = caseCount_;
+    for (StaColumn& c : columns_) {
+        std::fill(c.dirtyBlocks.begin(), c.dirtyBlocks.end(), false);
+    }
+}
+
+void StaTable::SetLoadedShape(std::int32_t caseCount, std::int64_t nextStorageId) {
+    caseCount_ = caseCount;
+    committedCaseCount_ = caseCount;
+    nextStorageId_ = nextStorageId;
+}
+
+StaGrowth StaTable::InsertColumns(std::size_t after, std::size_t count) {
+    const auto cases = static_cast<std::size_t>(caseCount_);
+    const auto blocks = static_cast<std::size_t>(BlockCount());
+    if (!StaFitsInMemory(static_cast<std::uint64_t>(cases) * count * sizeof(double))) {
+        return StaGrowth::TooLarge;
+    }
+    try {
+        std::vector<StaColumn> added(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            added[i].name = "VAR" + std::to_string(after + i + 1);
+            added[i].storageId = nextStorageId_ + static_cast<std::int64_t>(i);
+            added[i].cells.assign(cases, StaEmptyCell);
+            added[i].dirtyBlocks.assign(blocks, true);
+        }
+        columns_.insert(columns_.begin() + static_cast<std::ptrdiff_t>(after),
+                        std::make_move_iterator(added.begin()),
+                        std::make_move_iterator(added.end()));
+    } catch (const std::bad_alloc&) {
+        return StaGrowth::OutOfMemory;
+    }
+    nextStorageId_ += static_cast<std::int64_t>(count);
+    variablesDirty_ = true;
+    return StaGrowth::Ok;
+}
+
+StaGrowth StaTable::InsertCases(std::int32_t after, std::int32_t count) {
+    const std::int64_t newCount = std::int64_t{caseCount_} + count;
+    if (!StaFitsInMemory(static_cast<std::uint64_t>(newCount) * columns_.size() * sizeof(double))) {
+        return StaGrowth::TooLarge;
+    }
+    const auto newBlocks = static_cast<std::size_t>(BlockCountFor(newCount));
+    // Reserve everything first so that the inserts below cannot fail half way.
+    try {
+        for (StaColumn& c : columns_) {
+            c.cells.reserve(static_cast<std::size_t>(newCount));
+            c.dirtyBlocks.reserve(newBlocks);
+        }
+    } catch (const std::bad_alloc&) {
+        for (StaColumn& c : columns_) {
+            c.cells.shrink_to_fit();
+        }
+        return StaGrowth::OutOfMemory;
+    }
+    for (StaColumn& c : columns_) {
+        c.cells.insert(c.cells.begin() + after, static_cast<std::size_t>(count), StaEmptyCell);
+        c.dirtyBlocks.resize(newBlocks, true);
+    }
+    caseCount_ = static_cast<std::int32_t>(newCount);
+    MarkDirtyFrom(after);
+    return StaGrowth::Ok;
+}
+
+void StaTable::DeleteCases(std::int32_t first, std::int32_t last) {
+    const auto blocks = static_cast<std::size_t>(BlockCountFor(caseCount_ - (last - first + 1)));
+    for (StaColumn& c : columns_) {
+        c.cells.erase(c.cells.begin() + (first - 1), c.cells.begin() + last);
+        c.dirtyBlocks.resize(blocks);
+    }
+    caseCount_ -= last - first + 1;
+    MarkDirtyFrom(first - 1);
+}
+
+void StaTable::RenameColumn(std::size_t column, std::string name) {
+    columns_[column].name = std::move(name);
+    variablesDirty_ = true;
+}
+
+void StaTable::MarkDirtyFrom(std::int64_t caseIndex) {
+    const auto firstBlock = static_cast<std::size_t>(caseIndex / blockCases_);
+    for (StaColumn& c : columns_) {
+        for (std::size_t b = firstBlock; b < c.dirtyBlocks.size(); ++b) {
+            c.dirtyBlocks[b] = true;
+        }
+    }
+}
