@@ -2,6 +2,7 @@
 // container, place and size, texts, states, help numbers and tab order.
 #include "DecimalText.h"
 #include "ProgramTexts.h"
+#include "QtUserDialogs.h"
 #include "TestWindow.h"
 #include "Twips.h"
 
@@ -32,6 +33,8 @@ private Q_SLOTS:
     void textsFitTheirControls();
     void icons();
     void shapes();
+    void fileDialogFilter_data();
+    void fileDialogFilter();
 };
 
 void Form1LayoutTest::twipsToPixels_data() {
@@ -313,6 +316,24 @@ void Form1LayoutTest::shapes() {
     // The fill lies in front of the track.
     const QObjectList& siblings = program.Controls().Frame1->children();
     QVERIFY(siblings.indexOf(&fill) > siblings.indexOf(&track));
+}
+
+// The file dialog's "description|pattern" filter as Qt's dialog takes it.
+void Form1LayoutTest::fileDialogFilter_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("nameFilter");
+    QTest::newRow("pattern already in the description") << "STATISTICA adat fájl (*.sta)|*.sta"
+                                                        << "STATISTICA adat fájl (*.sta)";
+    QTest::newRow("pattern only after the bar") << "Adatfájl|*.sta"
+                                                << "Adatfájl (*.sta)";
+    QTest::newRow("no bar") << "Minden fájl (*)"
+                            << "Minden fájl (*)";
+}
+
+void Form1LayoutTest::fileDialogFilter() {
+    QFETCH(QString, filter);
+    QFETCH(QString, nameFilter);
+    QCOMPARE(QtNameFilter(filter), nameFilter);
 }
 
 QTEST_MAIN(Form1LayoutTest)
