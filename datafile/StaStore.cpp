@@ -229,8 +229,9 @@ int WriteChanges(SqliteDb& db, StaTable& table) {
     return rc;
 }
 
-// Runs WriteChanges in a transaction; returns an SQLite result code.
-int CommitTransaction(SqliteDb& db, StaTable& table) {
+// Runs WriteChanges in a transaction; returns an SQLite result code and, on failure, the errno
+// of the failed system call (taken before the rollback clears it).
+int CommitTransaction(SqliteDb& db, StaTable& table, int& systemError) {
     int rc = db.Exec("BEGIN IMMEDIATE");
     if (rc == SQLITE_OK) {
         rc = WriteChanges(db, table);
@@ -239,7 +240,9 @@ int CommitTransaction(SqliteDb& db, StaTable& table) {
         rc = db.Exec("COMMIT");
     }
     if (rc != SQLITE_OK) {
+        const int lastErrno = errno;
         const int kept = sqlite3_extended_errcode(db.Get());
+        systemError = db.SystemErrno() != 0 ? db.SystemErrno() : lastErrno;
         if (!sqlite3_get_autocommit(db.Get())) {
             db.Exec("ROLLBACK");
         }
@@ -247,6 +250,22 @@ int CommitTransaction(SqliteDb& db, StaTable& table) {
     }
     table.MarkClean();
     return SQLITE_OK;
+}
+
+// The message for a failure while opening, from the SQLite result code.
+std::string OpenFailureMessage(const std::string& path, const SqliteDb& db, int rc) {
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        return "A(z) " + Quoted(path) +
+               " adatfájlt egy másik program használja, ezért nem nyitható meg.";
+    }
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+        return LooksTruncated(path) ? "A(z) " + Quoted(path) +
+                                          " adatfájl csonka (hiányzik a vége), ezért nem "
+                                          "nyitható meg."
+                                    : DamagedMessage(path);
+    }
+    return IoMessage(path, db, rc);
 }
 
 } // namespace
@@ -405,15 +424,9 @@ StaStatus StaStoreOpen(const std::string& path, SqliteDb& db, std::unique_ptr<St
     if (rc == SQLITE_OK) {
         rc = db.Exec("PRAGMA locking_mode=EXCLUSIVE");
     }
-    if (rc != SQLITE_OK) {
-        return fail(StaErrIo, IoMessage(path, db, rc));
-    }
     // The exclusive lock is taken now and kept until close, even if nothing is ever written.
-    rc = db.Exec("BEGIN EXCLUSIVE");
-    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
-        return fail(StaErrIo, "A(z) " + Quoted(path) +
-                                  " adatfájlt egy másik program használja, ezért nem "
-                                  "nyitható meg.");
+    if (rc == SQLITE_OK) {
+        rc = db.Exec("BEGIN EXCLUSIVE");
     }
     std::int64_t applicationId = 0;
     std::int64_t version = 0;
@@ -428,14 +441,7 @@ StaStatus StaStoreOpen(const std::string& path, SqliteDb& db, std::unique_ptr<St
         rc = db.QueryText("PRAGMA quick_check", check);
     }
     if (rc != SQLITE_OK) {
-        const int primary = rc & 0xff;
-        if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
-            return fail(StaErrIo, LooksTruncated(path) ? "A(z) " + Quoted(path) +
-                                                             " adatfájl csonka (hiányzik a "
-                                                             "vége), ezért nem nyitható meg."
-                                                       : DamagedMessage(path));
-        }
-        return fail(StaErrIo, IoMessage(path, db, rc));
+        return fail(StaErrIo, OpenFailureMessage(path, db, rc));
     }
     if (applicationId != StaApplicationId) {
         return fail(StaErrIo, ForeignMessage(path));
@@ -465,10 +471,11 @@ StaStatus StaStoreCommit(SqliteDb& db, StaTable& table, const std::string& path,
     if (!table.AnyDirty()) {
         return StaOk;
     }
-    const int rc = CommitTransaction(db, table);
+    int systemError = 0;
+    const int rc = CommitTransaction(db, table, systemError);
     if (rc != SQLITE_OK) {
         error = "A változtatások mentése a(z) " + Quoted(path) +
-                " adatfájlba nem sikerült: " + StaMessage::SqliteReason(rc, db.SystemErrno()) +
+                " adatfájlba nem sikerült: " + StaMessage::SqliteReason(rc, systemError) +
                 ". A fájl a legutóbbi mentéskori állapotában maradt.";
         return StaErrIo;
     }

@@ -1,0 +1,37 @@
+// The command-line companion: a table of subcommands, each in its own file. A new subcommand
+// is one function and one line in CliCommands.cpp.
+//
+// Exit codes: 0 success, 1 the work failed (file, data), 2 the command line was wrong. Errors
+// go to the error stream as one Hungarian line; nothing is written on failure.
+#pragma once
+
+#include <QStringList>
+
+#include <ostream>
+#include <span>
+
+struct CliStreams {
+    std::ostream& out;
+    std::ostream& err;
+};
+
+enum CliExit : int { CliSuccess = 0, CliFailure = 1, CliUsage = 2 };
+
+// `arguments` starts with the subcommand's own name ("info"), then its arguments.
+using CliRun = int (*)(const QStringList& arguments, CliStreams& io);
+
+struct CliCommand {
+    const char* name;
+    const char* summary; // one Hungarian line for the overview help
+    CliRun run;
+};
+
+std::span<const CliCommand> CliCommands();
+
+// Runs the program's command line (arguments[0] is the program).
+int RunCli(const QStringList& arguments, CliStreams& io);
+
+// The subcommands of this folder.
+int RunInfo(const QStringList& arguments, CliStreams& io);
+int RunExport(const QStringList& arguments, CliStreams& io);
+int RunImport(const QStringList& arguments, CliStreams& io);

@@ -1,0 +1,50 @@
+#include "CliCommand.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+void PrintOverview(std::ostream& out) {
+    out << "Használat: meresszim-cli <parancs> [argumentumok]\n\n"
+           "A Mérések szimulációja program parancssori társa: .sta adatfájlok vizsgálata és\n"
+           "átalakítása.\n\nParancsok:\n";
+    for (const CliCommand& command : CliCommands()) {
+        out << "  " << QString(command.name).leftJustified(10).toStdString() << " "
+            << command.summary << "\n";
+    }
+    out << "\nEgy parancs súgója: meresszim-cli <parancs> --help\n";
+}
+
+} // namespace
+
+int RunCli(const QStringList& arguments, CliStreams& io) {
+    // First pass: only the subcommand's name; what follows it belongs to the subcommand.
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help({"h", "help"}, "Ez a súgó.");
+    parser.addOption(help);
+    parser.addPositionalArgument("parancs", "A végrehajtandó parancs.");
+    if (!parser.parse(arguments)) {
+        io.err << "meresszim-cli: ismeretlen kapcsoló: "
+               << parser.unknownOptionNames().join(", ").toStdString()
+               << ". (Segítség: meresszim-cli --help)\n";
+        return CliUsage;
+    }
+    const QStringList rest = parser.positionalArguments();
+    if (rest.isEmpty()) {
+        if (parser.isSet(help)) {
+            PrintOverview(io.out);
+            return CliSuccess;
+        }
+        io.err << "meresszim-cli: hiányzik a parancs. (Segítség: meresszim-cli --help)\n";
+        return CliUsage;
+    }
+    for (const CliCommand& command : CliCommands()) {
+        if (rest.front() == command.name) {
+            return command.run(rest, io);
+        }
+    }
+    io.err << "meresszim-cli: ismeretlen parancs: " << rest.front().toStdString()
+           << ". (Segítség: meresszim-cli --help)\n";
+    return CliUsage;
+}

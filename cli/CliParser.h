@@ -1,0 +1,26 @@
+// Parsing a subcommand's own arguments with QCommandLineParser, with help and error texts in
+// Hungarian (Qt's own are English).
+#pragma once
+
+#include "CliCommand.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+#include <optional>
+#include <vector>
+
+struct CliSyntax {
+    const char* usage;       // "info FÁJL.sta"
+    const char* description; // a few Hungarian sentences
+    int positionalCount;     // exactly this many positional arguments
+    std::vector<QCommandLineOption> options;
+};
+
+// Parses `arguments` (the subcommand's name first). Returns an exit code when the command is
+// done already (help shown, or a usage error reported), nothing when the work should start.
+std::optional<int> ParseSubcommand(QCommandLineParser& parser, const QStringList& arguments,
+                                   const CliSyntax& syntax, CliStreams& io);
+
+// A path argument as the file system wants it.
+std::string LocalPath(const QString& path);

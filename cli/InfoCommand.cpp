@@ -1,0 +1,43 @@
+#include "CliCommand.h"
+#include "CliParser.h"
+#include "StaFile.h"
+
+#include <iomanip>
+#include <sstream>
+
+int RunInfo(const QStringList& arguments, CliStreams& io) {
+    const CliSyntax syntax{"info FÁJL.sta",
+                           "Kiírja az adatfájl változóinak és eseteinek számát, majd minden "
+                           "változó sorszámát és nevét.\nA fájl nem változik.",
+                           1,
+                           {}};
+    QCommandLineParser parser;
+    if (const auto done = ParseSubcommand(parser, arguments, syntax, io)) {
+        return *done;
+    }
+    const std::string path = LocalPath(parser.positionalArguments().front());
+    const StaHandle h = StaOpenFile(path.c_str());
+    if (h == 0) {
+        io.err << "meresszim-cli: " << StaLastError() << "\n";
+        return CliFailure;
+    }
+    std::ostringstream text;
+    const std::int16_t variables = StaGetNVars(h);
+    text << "Változók száma: " << variables << "\n";
+    text << "Esetek száma: " << StaGetNCases(h) << "\n";
+    bool ok = variables >= 0;
+    for (std::int16_t v = 1; ok && v <= variables; ++v) {
+        char name[StaMaxNameBytes + 1];
+        ok = StaGetVarName(h, v, name, sizeof name) == StaOk;
+        text << std::setw(6) << v << "  " << name << "\n";
+    }
+    if (!ok) {
+        io.err << "meresszim-cli: " << StaLastError() << "\n";
+    }
+    StaCloseFile(h);
+    if (!ok) {
+        return CliFailure;
+    }
+    io.out << text.str();
+    return CliSuccess;
+}

@@ -1,0 +1,149 @@
+// Files that are not whole .sta files of a version we read: each must give handle 0, a
+// message that names the problem, and stay byte for byte as it was.
+#include "StaFile.h"
+#include "StaTestFiles.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <random>
+
+namespace {
+
+void RunSql(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    const std::string message = error != nullptr ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+// Our file edited behind the library's back.
+void EditedSample(const std::string& path, const char* sql) {
+    MakeSampleFile(path, 3, 3000);
+    RunSql(path, sql);
+}
+
+struct ForeignCase {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* messagePart;
+    bool needsPermissions = false; // root ignores file permissions
+};
+
+class StaForeignFileTest : public ::testing::TestWithParam<ForeignCase> {};
+
+TEST_P(StaForeignFileTest, FailsCleanlyAndLeavesTheFileAsItWas) {
+    const ForeignCase& row = GetParam();
+    if (row.needsPermissions && geteuid() == 0) {
+        GTEST_SKIP() << "running as root, which ignores file permissions";
+    }
+    TempFolder folder;
+    const std::string path = folder.Path("file.sta");
+    row.make(path);
+    const bool isFile = std::filesystem::is_regular_file(path);
+    const auto entriesBefore = folder.Entries();
+    std::string before;
+    if (isFile && access(path.c_str(), R_OK) == 0) {
+        before = ReadBytes(path);
+    }
+
+    EXPECT_EQ(StaOpenFile(path.c_str()), 0);
+    EXPECT_NE(StaLastError().find(row.messagePart), std::string::npos) << StaLastError();
+
+    if (!before.empty()) {
+        EXPECT_EQ(ReadBytes(path) == before, true) << "the failed open changed the file";
+    }
+    EXPECT_EQ(folder.Entries(), entriesBefore);
+}
+
+void Truncate(const std::string& path) {
+    MakeSampleFile(path, 3, 3000);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+}
+
+// Overwrites every page but the first with noise from a fixed seed.
+void Scramble(const std::string& path) {
+    MakeSampleFile(path, 3, 3000);
+    std::string bytes = ReadBytes(path);
+    std::mt19937 noise(12345);
+    for (std::size_t i = 4096; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(noise());
+    }
+    WriteBytes(path, bytes);
+}
+
+void ChangeMode(const std::string& path, mode_t mode) {
+    MakeSampleFile(path, 1, 1);
+    ASSERT_EQ(chmod(path.c_str(), mode), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StaForeignFileTest,
+    ::testing::Values(
+        ForeignCase{"Missing", [](const std::string&) {}, "nem található"},
+        ForeignCase{"TextFile", [](const std::string& p) { WriteBytes(p, "X1;X2\n1,5;2\n"); },
+                    "nem adatfájl (nem SQLite"},
+        ForeignCase{
+            "ShortBinaryFile",
+            [](const std::string& p) { WriteBytes(p, std::string("SQLite format 3\0", 16)); },
+            "nem adatfájl (nem SQLite"},
+        ForeignCase{"EmptyFile", [](const std::string& p) { WriteBytes(p, ""); }, "üres"},
+        ForeignCase{
+            "OtherSqliteDatabase",
+            [](const std::string& p) { RunSql(p, "CREATE TABLE t(x); INSERT INTO t VALUES(1);"); },
+            "másik program SQLite-adatbázisa"},
+        ForeignCase{"WrongApplicationId",
+                    [](const std::string& p) { EditedSample(p, "PRAGMA application_id=42"); },
+                    "másik program SQLite-adatbázisa"},
+        ForeignCase{"NewerFormatVersion",
+                    [](const std::string& p) { EditedSample(p, "PRAGMA user_version=2"); },
+                    "újabb formátumú (2."},
+        ForeignCase{"NoFormatVersion",
+                    [](const std::string& p) { EditedSample(p, "PRAGMA user_version=0"); },
+                    "sérült"},
+        ForeignCase{"WalJournal",
+                    [](const std::string& p) { EditedSample(p, "PRAGMA journal_mode=WAL"); },
+                    "sérült"},
+        ForeignCase{"Truncated", Truncate, "csonka"},
+        ForeignCase{"GarbageOverPages", Scramble, "sérült"},
+        ForeignCase{"BlockOfWrongSize",
+                    [](const std::string& p) {
+                        EditedSample(p, "UPDATE sta_block SET cells = x'00' WHERE block = 1");
+                    },
+                    "sérült"},
+        ForeignCase{
+            "MissingBlock",
+            [](const std::string& p) { EditedSample(p, "DELETE FROM sta_block WHERE block = 0"); },
+            "sérült"},
+        ForeignCase{"GapInVariableNumbers",
+                    [](const std::string& p) {
+                        EditedSample(p, "UPDATE sta_variable SET number = 9 WHERE number = 2");
+                    },
+                    "sérült"},
+        ForeignCase{
+            "CaseCountTooLarge",
+            [](const std::string& p) { EditedSample(p, "UPDATE sta_info SET case_count = 5000"); },
+            "sérült"},
+        ForeignCase{"SchemaWithATrigger",
+                    [](const std::string& p) {
+                        EditedSample(p, "CREATE TRIGGER t AFTER UPDATE ON sta_info BEGIN "
+                                        "DELETE FROM sta_variable; END");
+                    },
+                    "sérült"},
+        ForeignCase{"Directory", [](const std::string& p) { std::filesystem::create_directory(p); },
+                    "mappa"},
+        ForeignCase{"NoPermission", [](const std::string& p) { ChangeMode(p, 0); }, "jogosultság",
+                    true},
+        ForeignCase{"ReadOnly", [](const std::string& p) { ChangeMode(p, 0444); }, "jogosultság",
+                    true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
