@@ -1,28 +1,33 @@
-// Until the window exists: load the configuration and print one simulated measurement.
-#include "ConfigText.h"
-#include "DecimalText.h"
-#include "ResponseSimulation.h"
-#include "StartupConfig.h"
+// The program: Qt set up in Hungarian, start-up, then the window's event loop.
+#include "AppSetup.h"
+#include "AppState.h"
+#include "QtUserDialogs.h"
+#include "Startup.h"
 
-#include <QCoreApplication>
-#include <QTextStream>
+#include <QApplication>
+#include <QTranslator>
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    Experiment experiment;
+    QApplication app(argc, argv);
+    QTranslator translator;
+    InstallHungarianTranslation(app, translator);
+    ApplyProgramFont(app);
+
+    AppState state;
+    QtUserDialogs dialogs;
+    StartupServices services;
+    services.Window.Dialogs = &dialogs;
+    services.Window.ProgramFolder = QCoreApplication::applicationDirPath();
+    services.Window.EndProgram = [] { QCoreApplication::exit(0); };
+
+    std::unique_ptr<Form1> window;
     try {
-        LoadConfiguration(ConfigTextTable::Shipped(), experiment);
-    } catch (const ConfigError& e) {
-        err << e.Message() << Qt::endl;
-        return 1;
+        window = Main(state, ConfigTextTable::Shipped(), services);
+    } catch (const ConfigError& error) {
+        ReportStartupFailure(dialogs, error);
     }
-    const SimulationResult result = ObtainMeasurement(experiment);
-    if (!result.Ok()) {
-        err << SimulationFaultText(result) << Qt::endl;
-        return 1;
+    if (!window) {
+        return StartupFailureExitStatus;
     }
-    out << NumberText(result.Value) << Qt::endl;
-    return 0;
+    return app.exec();
 }

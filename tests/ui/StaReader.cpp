@@ -1,0 +1,74 @@
+#include "StaReader.h"
+
+#include "DecimalText.h"
+#include "StaFile.h"
+
+#include <QFile>
+
+StaContents ReadStaFile(const QString& path) {
+    StaContents contents;
+    const StaHandle handle = StaOpenFile(QFile::encodeName(path).constData());
+    if (handle == 0) {
+        return contents;
+    }
+    contents.Opened = true;
+    const std::int16_t variables = StaGetNVars(handle);
+    const std::int32_t cases = StaGetNCases(handle);
+    for (std::int16_t v = 1; v <= variables; ++v) {
+        char name[StaMaxNameBytes + 1] = {};
+        StaGetVarName(handle, v, name, sizeof name);
+        contents.VariableNames.append(QString::fromUtf8(name));
+    }
+    for (std::int32_t c = 1; c <= cases; ++c) {
+        std::vector<double> row;
+        for (std::int16_t v = 1; v <= variables; ++v) {
+            double value = 0;
+            StaGetData(handle, v, c, &value);
+            row.push_back(value);
+        }
+        contents.Cases.push_back(row);
+    }
+    StaCloseFile(handle);
+    return contents;
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteStaFile(const QString& path, int variables, int cases) {
+    const StaHandle handle = StaCreateFile(static_cast<std::int16_t>(variables), cases,
+                                           QFile::encodeName(path).constData());
+    if (handle == 0) {
+        return false;
+    }
+    bool ok = true;
+    for (int c = 1; c <= cases; ++c) {
+        for (int v = 1; v <= variables; ++v) {
+            ok = ok && StaSetData(handle, static_cast<std::int16_t>(v), c, c * 10.0 + v) == StaOk;
+        }
+    }
+    return StaCloseFile(handle) == StaOk && ok;
+}
+
+QList<QStringList> CasesAsText(const StaContents& contents) {
+    QList<QStringList> cases;
+    for (const std::vector<double>& row : contents.Cases) {
+        QStringList texts;
+        for (double value : row) {
+            texts.append(NumberText(value));
+        }
+        cases.append(texts);
+    }
+    return cases;
+}
+
+QStringList RecordText(const std::vector<double>& factorValues, const QString& shownResult) {
+    QStringList texts;
+    for (double value : factorValues) {
+        texts.append(NumberText(value));
+    }
+    texts.append(shownResult);
+    return texts;
+}

@@ -1,0 +1,46 @@
+// A started program for a test: its own state, the scripted dialogs, the window that Main
+// built, and a count of how often the program was told to end.
+#pragma once
+
+#include "AppState.h"
+#include "ConfigText.h"
+#include "Form1.h"
+#include "ScriptedDialogs.h"
+#include "ui_Form1.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <memory>
+
+class TestWindow {
+public:
+    // Starts with `config` (the shipped table unless given); `locale` becomes the default
+    // locale first, as the user's locale would be.
+    explicit TestWindow(const ConfigTextTable& config = ConfigTextTable::Shipped(),
+                        const QLocale& locale = QLocale(QLocale::Hungarian, QLocale::Hungary));
+    ~TestWindow();
+
+    bool Started() const { return window_ != nullptr; }
+    Form1& Window() { return *window_; }
+    Ui::Form1& Controls() { return window_->Controls(); }
+
+    // Enters `text` into the value cell of `row` the way a user does: double-click, type,
+    // Enter.
+    void EnterFactorValue(int row, const QString& text);
+    void DoubleClickCell(int row, int column);
+    void ClickSzamol();
+
+    AppState State;
+    ScriptedDialogs Dialogs;
+    int EndProgramCalls = 0;
+    QString ProgramFolder = QStringLiteral("/opt/meresszim");
+
+private:
+    std::unique_ptr<Form1> window_;
+};
+
+// A configuration table: the shipped one with `id` set to `text`.
+ConfigTextTable ShippedWith(int id, const QString& text);
+
+Q_DECLARE_METATYPE(ConfigTextTable)

@@ -1,0 +1,241 @@
+// The factor table's editor: CommitFactorEdit over the factor table alone, then the editor in
+// the window (opening, Enter, the rejection box, Esc and the grid's focus).
+#include "DecimalText.h"
+#include "FactorEdit.h"
+#include "FillFactorGrid.h"
+#include "ProgramTexts.h"
+#include "TestWindow.h"
+#include "Twips.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+const QLocale Hungarian(QLocale::Hungarian, QLocale::Hungary);
+const QLocale EnglishUs(QLocale::English, QLocale::UnitedStates);
+
+FactorTable OneFactor(double min, double max, double value) {
+    FactorTable f;
+    f.FactorCount = 1;
+    f.FactorMin = OneBased<double>(1, min);
+    f.FactorMax = OneBased<double>(1, max);
+    f.FactorValue = OneBased<double>(1, value);
+    return f;
+}
+
+} // namespace
+
+class FactorEditorTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void commitFactorEdit_data();
+    void commitFactorEdit();
+    void openOnlyInValueColumn_data();
+    void openOnlyInValueColumn();
+    void editorPlacedOverCell();
+    void acceptedEntry_data();
+    void acceptedEntry();
+    void rejectedEntry();
+    void escapeDropsText();
+    void gridFocusDropsText();
+    void clickSelectsAll();
+    void computeWhileEditorOpen();
+};
+
+void FactorEditorTest::commitFactorEdit_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<double>("stored");
+    const struct {
+        const char* name;
+        double min, max;
+        const char* text;
+        bool accepted;
+        double stored; // the old value is 13 (or 250 in 210..490)
+    } rows[] = {
+        {"inside", 0, 240, "100", true, 100},
+        {"at the minimum", 0, 240, "0", true, 0},
+        {"at the maximum", 0, 240, "240", true, 240},
+        {"just above, decimal point", 0, 240, "240.5", false, 13},
+        {"just above, decimal comma", 0, 240, "240,5", false, 13},
+        {"just below, negative", 0, 240, "-0,5", false, 13},
+        {"decimal point", 0, 240, "12.50", true, 12.5},
+        {"decimal comma", 0, 240, "12,50", true, 12.5},
+        {"letters read as 0 inside the range", 0, 240, "abc", true, 0},
+        {"letters read as 0 outside the range", 210, 490, "abc", false, 250},
+        {"empty inside the range", 0, 240, "", true, 0},
+        {"empty outside the range", 210, 490, "", false, 250},
+        {"not a number text", 0, 240, "nan", false, 13},
+        {"infinity", 0, 240, "inf", false, 13},
+    };
+    for (const QLocale& locale : {Hungarian, EnglishUs}) {
+        for (const auto& row : rows) {
+            const double old = row.min == 210 ? 250 : 13;
+            QTest::addRow("%s, %s", qPrintable(locale.name()), row.name)
+                << locale << row.min << row.max << QString::fromLatin1(row.text) << row.accepted
+                << (row.accepted ? row.stored : old);
+        }
+    }
+}
+
+void FactorEditorTest::commitFactorEdit() {
+    QFETCH(QLocale, locale);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    QFETCH(double, stored);
+    QLocale::setDefault(locale);
+    FactorTable factors = OneFactor(min, max, min == 210 ? 250 : 13);
+    QCOMPARE(CommitFactorEdit(factors, 1, text, DetectDecimalSeparator()), accepted);
+    QCOMPARE(factors.FactorValue(1), stored);
+}
+
+void FactorEditorTest::openOnlyInValueColumn_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("factor name") << 1 << 0 << false;
+    QTest::newRow("minimum") << 2 << 1 << false;
+    QTest::newRow("maximum") << 3 << 2 << false;
+    QTest::newRow("header of the value column") << 0 << 3 << false;
+    QTest::newRow("value of x2") << 2 << 3 << true;
+}
+
+void FactorEditorTest::openOnlyInValueColumn() {
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(bool, opens);
+    TestWindow program;
+    program.DoubleClickCell(row, column);
+    QCOMPARE(program.Controls().Edit->isVisible(), opens);
+    QVERIFY(program.Controls().MSFlexGrid1->currentRow() >= 1);
+}
+
+void FactorEditorTest::editorPlacedOverCell() {
+    TestWindow program;
+    QTableWidget& grid = *program.Controls().MSFlexGrid1;
+    program.DoubleClickCell(2, 3);
+    const QLineEdit& edit = *program.Controls().Edit;
+    const QRect cell = CellRectTwips(grid, 2, 3);
+    QCOMPARE(edit.parentWidget(), program.Controls().Frame4);
+    QCOMPARE(edit.geometry(), TwipsToPixels(QRect(cell.left() + 250, cell.top() + 700, cell.width(),
+                                                  cell.height() - 50)));
+    QCOMPARE(edit.text(), QStringLiteral("250"));
+    QCOMPARE(edit.selectedText(), QStringLiteral("250"));
+    QCOMPARE(QApplication::focusWidget(), &edit);
+}
+
+void FactorEditorTest::acceptedEntry_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("cellText");
+    QTest::newRow("Hungarian, typed with a point") << Hungarian << "12.50"
+                                                   << "12,5";
+    QTest::newRow("Hungarian, typed with a comma") << Hungarian << "12,50"
+                                                   << "12,5";
+    QTest::newRow("English (US), typed with a comma") << EnglishUs << "12,50"
+                                                      << "12.5";
+    QTest::newRow("empty text inside the range") << Hungarian << ""
+                                                 << "0";
+}
+
+void FactorEditorTest::acceptedEntry() {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, typed);
+    QFETCH(QString, cellText);
+    TestWindow program(ConfigTextTable::Shipped(), locale);
+    program.EnterFactorValue(1, typed);
+    QTableWidget& grid = *program.Controls().MSFlexGrid1;
+    QCOMPARE(grid.item(1, 3)->text(), cellText);
+    QCOMPARE(program.State.Experiment.Factors.FactorValue(1), typed.isEmpty() ? 0 : 12.5);
+    QVERIFY(!program.Controls().Edit->isVisible());
+    QCOMPARE(grid.currentRow(), 1);
+    QCOMPARE(grid.currentColumn(), 3);
+    QCOMPARE(QApplication::focusWidget(), &grid);
+    QVERIFY(program.Controls().Command1->isEnabled());
+    QVERIFY(program.Dialogs.Messages.isEmpty());
+}
+
+void FactorEditorTest::rejectedEntry() {
+    TestWindow program;
+    QLineEdit& edit = *program.Controls().Edit;
+    bool editorShownDuringBox = false;
+    program.Dialogs.WhileMessageShown = [&] { editorShownDuringBox = edit.isVisible(); };
+    // An empty text is 0, outside x2's range 210..490.
+    program.EnterFactorValue(2, QString());
+    QCOMPARE(program.Dialogs.Messages.size(), 1);
+    const ShownMessage& box = program.Dialogs.Messages.constFirst();
+    QCOMPARE(box.Text, QStringLiteral("A faktor értékének a fenti határokon belül kell lennie!"));
+    QCOMPARE(box.Caption, QStringLiteral("Hibás adat"));
+    QCOMPARE(box.Icon, MessageIcon::Warning);
+    QVERIFY(editorShownDuringBox);
+    QVERIFY(edit.isVisible());
+    QCOMPARE(QApplication::focusWidget(), &edit);
+    QCOMPARE(program.State.Experiment.Factors.FactorValue(2), 250.0);
+    QCOMPARE(program.Controls().MSFlexGrid1->item(2, 3)->text(), QStringLiteral("250"));
+    QVERIFY(program.Controls().Command1->isEnabled());
+
+    QTest::keyClicks(&edit, QStringLiteral("500"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QCOMPARE(program.Dialogs.Messages.size(), 2);
+    QCOMPARE(edit.text(), QStringLiteral("500"));
+    QCOMPARE(edit.selectedText(), QStringLiteral("500"));
+}
+
+void FactorEditorTest::escapeDropsText() {
+    TestWindow program;
+    program.DoubleClickCell(3, 3);
+    QLineEdit& edit = *program.Controls().Edit;
+    QTest::keyClicks(&edit, QStringLiteral("55"));
+    QTest::keyClick(&edit, Qt::Key_Escape);
+    QVERIFY(!edit.isVisible());
+    QCOMPARE(QApplication::focusWidget(), program.Controls().MSFlexGrid1);
+    QCOMPARE(program.State.Experiment.Factors.FactorValue(3), 42.0);
+    QCOMPARE(program.Controls().MSFlexGrid1->item(3, 3)->text(), QStringLiteral("42"));
+    QVERIFY(!program.Controls().Command1->isEnabled());
+}
+
+void FactorEditorTest::gridFocusDropsText() {
+    TestWindow program;
+    program.DoubleClickCell(3, 3);
+    QLineEdit& edit = *program.Controls().Edit;
+    QTest::keyClicks(&edit, QStringLiteral("55"));
+    QTableWidget& grid = *program.Controls().MSFlexGrid1;
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                      grid.visualItemRect(grid.item(1, 1)).center());
+    QVERIFY(!edit.isVisible());
+    QCOMPARE(program.State.Experiment.Factors.FactorValue(3), 42.0);
+    QCOMPARE(grid.item(3, 3)->text(), QStringLiteral("42"));
+}
+
+void FactorEditorTest::clickSelectsAll() {
+    TestWindow program;
+    program.DoubleClickCell(1, 3);
+    QLineEdit& edit = *program.Controls().Edit;
+    edit.deselect();
+    QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(2, edit.height() / 2));
+    QCOMPARE(edit.selectionStart(), 0);
+    QCOMPARE(edit.selectedText(), edit.text());
+}
+
+void FactorEditorTest::computeWhileEditorOpen() {
+    TestWindow program;
+    program.EnterFactorValue(1, QStringLiteral("20"));
+    program.DoubleClickCell(1, 3);
+    QTest::keyClicks(program.Controls().Edit, QStringLiteral("99"));
+    program.ClickSzamol();
+    QCOMPARE(program.State.Experiment.Factors.FactorValue(1), 20.0);
+    QVERIFY(!program.Controls().Text4->text().isEmpty());
+    QVERIFY(program.Controls().Edit->isVisible());
+}
+
+QTEST_MAIN(FactorEditorTest)
+#include "tst_FactorEditor.moc"

@@ -1,0 +1,168 @@
+#include "Form1.h"
+
+#include "AppState.h"
+#include "DecimalText.h"
+#include "FactorEditor.h"
+#include "ProgramTexts.h"
+#include "ResponseSimulation.h"
+#include "Twips.h"
+#include "UserDialogs.h"
+#include "ui_Form1.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QScreen>
+
+// Outside any namespace, as the resource macro requires.
+static void InitIconResources() {
+    Q_INIT_RESOURCE(icons);
+}
+
+namespace {
+constexpr int OuterWidthTwips = 6115;
+constexpr int GridRowHeightTwips = 300;
+} // namespace
+
+Form1::Form1(AppState& state, Form1Services services, QWidget* parent)
+    : QWidget(parent)
+    , state_(state)
+    , services_(std::move(services))
+    , ui_(std::make_unique<Ui::Form1>())
+    , log_(state, *services_.Dialogs, services_.ProgramFolder)
+    , exit_(state, log_, services_.EndProgram) {
+    InitIconResources();
+    ui_->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowContextHelpButtonHint);
+    ApplyTwipsGeometry(*this);
+    QTableWidget& grid = *ui_->MSFlexGrid1;
+    grid.verticalHeader()->setMinimumSectionSize(1);
+    grid.verticalHeader()->setDefaultSectionSize(TwipsToPixels(GridRowHeightTwips));
+    grid.setCurrentCell(1, 0);
+    editor_ = new FactorEditor(grid, *ui_->Edit, state_, *services_.Dialogs, this);
+    ConnectHandlers();
+    Load();
+}
+
+Form1::~Form1() = default;
+
+void Form1::Load() {
+    DetectDecimalSeparator();
+    editor_->SetProvisionalSize();
+    ui_->Label2->setText(ProgramTexts::SeriesModeDescription());
+    ui_->Label3->setText(ProgramTexts::SeriesFilePrompt);
+    ui_->Frame4->move(ui_->Frame4->x(), ui_->Frame1->y());
+    ui_->Frame4->move(ui_->Frame1->x(), ui_->Frame4->y());
+    // Before the window is shown its frame is unknown, so the outer width is the client's.
+    setFixedSize(TwipsToPixels(OuterWidthTwips), height());
+}
+
+void Form1::DetectDecimalSeparator() {
+    ui_->Text1->setText(NumberText(0.1));
+    state_.Experiment.DecimalSeparator = DecimalSeparatorFromText(ui_->Text1->text());
+}
+
+void Form1::ConnectHandlers() {
+    connect(ui_->Option1, &QRadioButton::clicked, this, &Form1::Option1Clicked);
+    connect(ui_->Option2, &QRadioButton::clicked, this, &Form1::Option2Clicked);
+    connect(ui_->Command1, &QToolButton::clicked, this, &Form1::Command1Clicked);
+    connect(ui_->Command2, &QPushButton::clicked, this, &Form1::Command2Clicked);
+    connect(ui_->Command3, &QPushButton::clicked, this, &Form1::Command3Clicked);
+    connect(editor_, &FactorEditor::EnterPressed, ui_->Command1,
+            [this] { ui_->Command1->setEnabled(true); });
+}
+
+void Form1::HideSeriesMode() {
+    ui_->Option1->hide();
+    ui_->Option2->hide();
+    ui_->Frame1->hide();
+}
+
+void Form1::ShowLogPrompt() {
+    SetLabel1Caption(ProgramTexts::LogFilePrompt);
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    if (!centred_) {
+        centred_ = true;
+        if (const QScreen* screen = this->screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    exit_.Run();
+    event->accept();
+}
+
+void Form1::Option1Clicked() {
+    if (ui_->Option1->isChecked()) {
+        ui_->Frame4->show();
+        ui_->Frame1->hide();
+    }
+}
+
+void Form1::Option2Clicked() {
+    if (ui_->Option2->isChecked()) {
+        ui_->Frame1->show();
+        ui_->Frame4->hide();
+    }
+}
+
+void Form1::Command1Clicked() {
+    Experiment& experiment = state_.Experiment;
+    const SimulationResult result = ObtainMeasurement(experiment);
+    if (!result.Ok()) {
+        ui_->Text4->clear();
+        services_.Dialogs->ShowMessage(ProgramTexts::NoMeasurementText +
+                                           QStringLiteral("\r\n\r\n") + SimulationFaultText(result),
+                                       ProgramTexts::NoMeasurementCaption, MessageIcon::Warning);
+        return;
+    }
+    ui_->Text4->setText(NumberText(result.Value));
+    if (log_.IsOpen()) {
+        log_.AppendMeasurementRecord(experiment.Factors.FactorValue, result.Value);
+    }
+}
+
+void Form1::Command2Clicked() {
+    exit_.Run();
+}
+
+void Form1::Command3Clicked() {
+    const OpenDataFile& file = state_.OpenDataFile;
+    if (file.DataFileOpen && file.OpenFileKind == OpenFileKind::DesignFile) {
+        services_.Dialogs->ShowMessage(ProgramTexts::CloseOtherFileFirstText,
+                                       ProgramTexts::ErrorCaption, MessageIcon::Warning);
+        return;
+    }
+    const bool wasOpen = log_.IsOpen();
+    if (wasOpen) {
+        log_.CloseMeasurementLog();
+    } else if (log_.CreateMeasurementLog()) {
+        ui_->Command1->setEnabled(true);
+    }
+    if (log_.IsOpen() != wasOpen) {
+        ShowLogState();
+    }
+}
+
+void Form1::ShowLogState() {
+    if (log_.IsOpen()) {
+        ui_->Command3->setText(ProgramTexts::CloseLogCaption);
+        SetLabel1Caption(state_.OpenDataFile.DataFileName);
+    } else {
+        ui_->Command3->setText(ProgramTexts::OpenLogCaption);
+        SetLabel1Caption(ProgramTexts::LogFilePrompt);
+    }
+}
+
+void Form1::SetLabel1Caption(const QString& text) {
+    ui_->Label1->setText(text);
+    ui_->Label1->setToolTip(text);
+}

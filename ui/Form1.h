@@ -1,0 +1,74 @@
+// The main window "Mérések szimulációja": the mode choice, the single-measurement panel
+// Frame4, the series panel Frame1, "Súgó" and "Kilép". Form1 receives the events and hands
+// the work to FactorEditor (the grid's editor), MeasurementLog (the log file) and
+// ExitSequence (the way out). Controls keep their designer names as objectName.
+#pragma once
+
+#include "ExitSequence.h"
+#include "MeasurementLog.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+struct AppState;
+class FactorEditor;
+class UserDialogs;
+namespace Ui {
+class Form1;
+}
+
+// What the window needs from outside: the dialog seam, the program's folder (its data folder
+// "Adatok" is the file dialog's start), and the step that ends the program.
+struct Form1Services {
+    UserDialogs* Dialogs = nullptr;
+    QString ProgramFolder;
+    std::function<void()> EndProgram;
+};
+
+class Form1 final : public QWidget {
+    Q_OBJECT
+
+public:
+    // Loading the window runs its load handler.
+    Form1(AppState& state, Form1Services services, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // Start-up: hides the mode choice and the series panel.
+    void HideSeriesMode();
+    // Start-up: Label1 shows the log prompt (and its tooltip follows).
+    void ShowLogPrompt();
+
+    // The controls, for start-up, for the handlers other panels add, and for tests.
+    Ui::Form1& Controls() { return *ui_; }
+    MeasurementLog& Log() { return log_; }
+    ExitSequence& Exit() { return exit_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Load();
+    void DetectDecimalSeparator();
+    void ConnectHandlers();
+
+    void Option1Clicked();
+    void Option2Clicked();
+    void Command1Clicked();
+    void Command2Clicked();
+    void Command3Clicked();
+
+    void SetLabel1Caption(const QString& text);
+    void ShowLogState();
+
+    AppState& state_;
+    Form1Services services_;
+    std::unique_ptr<Ui::Form1> ui_;
+    FactorEditor* editor_ = nullptr;
+    MeasurementLog log_;
+    ExitSequence exit_;
+    bool centred_ = false;
+};

@@ -1,0 +1,46 @@
+// The program's fixed Hungarian texts that more than one place, or a test, needs.
+#pragma once
+
+#include <QString>
+
+namespace ProgramTexts {
+
+// The series mode's description: four paragraphs, an empty line between them.
+QString SeriesModeDescription();
+inline const QString SeriesFilePrompt =
+    QStringLiteral("Kattintson a Tallózás... gombra a fájl beolvasásához.");
+inline const QString LogFilePrompt =
+    QStringLiteral("Fájl létrehozásához kattintson a Fájl megnyitása... gombra");
+inline const QString OpenLogCaption = QStringLiteral("Fájl megnyitása...");
+inline const QString CloseLogCaption = QStringLiteral("Fájl bezárása");
+inline const QString DataFileFilter = QStringLiteral("STATISTICA adat fájl (*.sta)|*.sta");
+inline const QString DataFolderName = QStringLiteral("Adatok");
+
+inline const QString OutOfRangeText =
+    QStringLiteral("A faktor értékének a fenti határokon belül kell lennie!");
+inline const QString BadDataCaption = QStringLiteral("Hibás adat");
+inline const QString FileErrorCaption = QStringLiteral("Fájlkezelési hiba");
+inline const QString OpenFailedText =
+    QStringLiteral("A fájl megnyitása NEM sikerült !\r\n\r\n"
+                   "Zárja be az adatfájlt a Statistica programban.");
+inline const QString CloseOtherFileFirstText =
+    QStringLiteral("Előbb be kell zárni a már megnyitott fájlt.");
+inline const QString ErrorCaption = QStringLiteral("Hiba");
+
+// Texts of this program's own, for failures that must not go unnoticed.
+inline const QString NoMeasurementCaption = QStringLiteral("Számolási hiba");
+inline const QString NoMeasurementText = QStringLiteral("Nem született mérési eredmény.");
+inline const QString RecordNotSavedText =
+    QStringLiteral("A mérés eredménye NEM került be a fájlba !");
+inline const QString LogNotPreparedText =
+    QStringLiteral("A fájl oszlopainak elnevezése NEM sikerült, a fájl nem használható !");
+inline const QString LogNotClosedText =
+    QStringLiteral("A fájl lezárása NEM sikerült, a fájl tartalma hiányos lehet !");
+inline const QString ReplaceFileCaption = QStringLiteral("A fájl már létezik");
+inline const QString ReplaceFileQuestion =
+    QStringLiteral("A(z) %1 fájl már létezik.\r\n\r\nLecseréli egy új, üres fájlra?");
+inline const QString StartupFailedCaption = QStringLiteral("Indítási hiba");
+inline const QString StartupFailedText =
+    QStringLiteral("A program nem indítható el, mert a beállításai hibásak:\r\n\r\n%1");
+
+} // namespace ProgramTexts

@@ -1,0 +1,39 @@
+// Writes a picture of the main window as it stands after start-up, for the README:
+//   QT_QPA_PLATFORM=offscreen build/bin/meresszim-screenshot docs/screenshot.png
+#include "AppSetup.h"
+#include "AppState.h"
+#include "QtUserDialogs.h"
+#include "Startup.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QTextStream>
+#include <QTranslator>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QTranslator translator;
+    InstallHungarianTranslation(app, translator);
+    ApplyProgramFont(app);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 2) {
+        QTextStream(stderr) << "Használat: meresszim-screenshot KIMENET.png\n";
+        return 2;
+    }
+
+    AppState state;
+    QtUserDialogs dialogs;
+    StartupServices services;
+    services.Window.Dialogs = &dialogs;
+    services.Window.ProgramFolder = QCoreApplication::applicationDirPath();
+    const std::unique_ptr<Form1> window = Main(state, ConfigTextTable::Shipped(), services);
+    if (!window) {
+        return StartupFailureExitStatus;
+    }
+    QCoreApplication::processEvents();
+    if (!window->grab().save(arguments.at(1))) {
+        QTextStream(stderr) << "A kép mentése nem sikerült: " << arguments.at(1) << '\n';
+        return 1;
+    }
+    return 0;
+}
