@@ -7,11 +7,13 @@
 #pragma once
 
 #include "Experiment.h"
+#include "HTMLHelp.h"
 #include "StaFile.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 enum class OpenFileKind { MeasurementLog, DesignFile };
 
@@ -28,4 +30,8 @@ struct AppState {
     ::OpenDataFile OpenDataFile;
     // Factor j of the open design file is variable j + FactorColumnOffset.
     std::int16_t FactorColumnOffset = 0;
+    // Created by the first click of "Súgó"; lives until the program ends.
+    std::unique_ptr<HTMLHelp> AppHelp;
+    // The What's-This source registered at start-up ("<folder>/Sugo.chm::/WhatTopic.txt").
+    QString WhatsThisHelpSource;
 };

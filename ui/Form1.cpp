@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "DecimalText.h"
 #include "FactorEditor.h"
+#include "HelpButton.h"
 #include "ProgramTexts.h"
 #include "ResponseSimulation.h"
 #include "Twips.h"
@@ -41,6 +42,9 @@ Form1::Form1(AppState& state, Form1Services services, QWidget* parent)
     grid.verticalHeader()->setDefaultSectionSize(TwipsToPixels(GridRowHeightTwips));
     grid.setCurrentCell(1, 0);
     editor_ = new FactorEditor(grid, *ui_->Edit, state_, *services_.Dialogs, this);
+    series_ = std::make_unique<SeriesPanel>(
+        state_, *services_.Dialogs, services_.ProgramFolder,
+        SeriesPanelWidgets{ui_->Command6, ui_->Label3, ui_->Shape1, ui_->Shape2}, this);
     ConnectHandlers();
     Load();
 }
@@ -69,6 +73,9 @@ void Form1::ConnectHandlers() {
     connect(ui_->Command1, &QToolButton::clicked, this, &Form1::Command1Clicked);
     connect(ui_->Command2, &QPushButton::clicked, this, &Form1::Command2Clicked);
     connect(ui_->Command3, &QPushButton::clicked, this, &Form1::Command3Clicked);
+    connect(ui_->Command4, &QPushButton::clicked, this, &Form1::Command4Clicked);
+    connect(ui_->Command5, &QPushButton::clicked, this, [this] { series_->OnBrowseClicked(); });
+    connect(ui_->Command6, &QToolButton::clicked, this, [this] { series_->OnStartClicked(); });
     connect(editor_, &FactorEditor::EnterPressed, ui_->Command1,
             [this] { ui_->Command1->setEnabled(true); });
 }
@@ -165,4 +172,8 @@ void Form1::ShowLogState() {
 void Form1::SetLabel1Caption(const QString& text) {
     ui_->Label1->setText(text);
     ui_->Label1->setToolTip(text);
+}
+
+void Form1::Command4Clicked() {
+    OpenProgramHelp(state_.AppHelp, winId(), services_.ProgramFolder);
 }

@@ -6,6 +6,7 @@
 
 #include "ExitSequence.h"
 #include "MeasurementLog.h"
+#include "SeriesPanel.h"
 
 #include <QString>
 #include <QWidget>
@@ -45,6 +46,7 @@ public:
     Ui::Form1& Controls() { return *ui_; }
     MeasurementLog& Log() { return log_; }
     ExitSequence& Exit() { return exit_; }
+    SeriesPanel& Series() { return *series_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -60,6 +62,7 @@ private:
     void Command1Clicked();
     void Command2Clicked();
     void Command3Clicked();
+    void Command4Clicked();
 
     void SetLabel1Caption(const QString& text);
     void ShowLogState();
@@ -70,5 +73,6 @@ private:
     FactorEditor* editor_ = nullptr;
     MeasurementLog log_;
     ExitSequence exit_;
+    std::unique_ptr<SeriesPanel> series_;
     bool centred_ = false;
 };

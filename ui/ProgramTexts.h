@@ -27,6 +27,15 @@ inline const QString CloseOtherFileFirstText =
     QStringLiteral("Előbb be kell zárni a már megnyitott fájlt.");
 inline const QString ErrorCaption = QStringLiteral("Hiba");
 
+inline const QString SeriesOutOfRangeText =
+    QStringLiteral("A faktorok értékeinek az értelmezési tartományon belül kell lenniük!");
+inline const QString LoadSucceededText =
+    QStringLiteral("A fájl beolvasása sikeresen befejeződött!");
+inline const QString LoadSucceededCaption = QStringLiteral("Fájl megnyitása");
+inline const QString RunSucceededText =
+    QStringLiteral("Az eredmények szimulációja sikeresen befejeződött!");
+inline const QString RunSucceededCaption = QStringLiteral("Mérések szimulációja");
+
 // Texts of this program's own, for failures that must not go unnoticed.
 inline const QString NoMeasurementCaption = QStringLiteral("Számolási hiba");
 inline const QString NoMeasurementText = QStringLiteral("Nem született mérési eredmény.");
@@ -39,6 +48,12 @@ inline const QString LogNotClosedText =
 inline const QString ReplaceFileCaption = QStringLiteral("A fájl már létezik");
 inline const QString ReplaceFileQuestion =
     QStringLiteral("A(z) %1 fájl már létezik.\r\n\r\nLecseréli egy új, üres fájlra?");
+inline const QString DesignReadFailedText =
+    QStringLiteral("A fájl olvasása NEM sikerült !\r\n\r\n%1");
+inline const QString RunFailedCaption = QStringLiteral("Szimulációs hiba");
+inline const QString RunFailedText =
+    QStringLiteral("Az eredmények szimulációja NEM sikerült, az adatfájl változatlan "
+                   "maradt !\r\n\r\n%1");
 inline const QString StartupFailedCaption = QStringLiteral("Indítási hiba");
 inline const QString StartupFailedText =
     QStringLiteral("A program nem indítható el, mert a beállításai hibásak:\r\n\r\n%1");

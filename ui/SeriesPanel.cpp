@@ -9,7 +9,7 @@
 
 #include <QDir>
 #include <QLabel>
-#include <QPushButton>
+#include <QAbstractButton>
 
 SeriesPanel::SeriesPanel(AppState& state, UserDialogs& dialogs, QString programFolder,
                          SeriesPanelWidgets widgets, QWidget* dialogParent)

@@ -11,11 +11,11 @@ struct AppState;
 class UserDialogs;
 class FilledRectangle;
 class QLabel;
-class QPushButton;
+class QAbstractButton;
 class QWidget;
 
 struct SeriesPanelWidgets {
-    QPushButton* Command6 = nullptr; // "Start"
+    QAbstractButton* Command6 = nullptr; // "Start"
     QLabel* Label3 = nullptr;        // the design file's state or path
     FilledRectangle* Shape1 = nullptr;
     FilledRectangle* Shape2 = nullptr;

@@ -5,6 +5,8 @@
 #include "ProgramTexts.h"
 #include "StartupConfig.h"
 #include "UserDialogs.h"
+#include "WhatsThisInstaller.h"
+#include "WhatsThisSource.h"
 #include "ui_Form1.h"
 
 std::unique_ptr<Form1> Main(AppState& state, const ConfigTextTable& config,
@@ -19,6 +21,9 @@ std::unique_ptr<Form1> Main(AppState& state, const ConfigTextTable& config,
         LoadSeriesModeEnabled(config, experiment);
         // Loading the window runs its load handler, which detects the decimal separator.
         window = std::make_unique<Form1>(state, services.Window);
+        if (!state.WhatsThisHelpSource.isEmpty()) {
+            InstallWhatsThis(*window, WhatsThisSource(state.WhatsThisHelpSource));
+        }
         if (!experiment.SeriesModeEnabled) {
             window->HideSeriesMode();
         }

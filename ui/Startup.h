@@ -15,8 +15,8 @@ inline constexpr int StartupFailureExitStatus = 1;
 
 struct StartupServices {
     Form1Services Window;
-    // Step 1: registers the help file for context and What's-This help. Empty until the help
-    // layer provides it.
+    // Step 1: registers the help file for context and What's-This help (sets
+    // AppState::WhatsThisHelpSource); the window is then given its popup texts.
     std::function<void()> RegisterHelpFile;
 };
 

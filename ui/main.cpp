@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "QtUserDialogs.h"
 #include "Startup.h"
+#include "WhatsThisSource.h"
 
 #include <QApplication>
 #include <QTranslator>
@@ -19,6 +20,9 @@ int main(int argc, char* argv[]) {
     services.Window.Dialogs = &dialogs;
     services.Window.ProgramFolder = QCoreApplication::applicationDirPath();
     services.Window.EndProgram = [] { QCoreApplication::exit(0); };
+    services.RegisterHelpFile = [&state, folder = services.Window.ProgramFolder] {
+        state.WhatsThisHelpSource = WhatsThisSourceFor(folder);
+    };
 
     std::unique_ptr<Form1> window;
     try {
