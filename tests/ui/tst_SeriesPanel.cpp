@@ -1,0 +1,292 @@
+// The series panel in the running window: loading a design file (directly or through the
+// column selection dialog), every refusal and failure of the load, and the series run.
+#include "DesignFiles.h"
+#include "FilledRectangle.h"
+#include "StaFile.h"
+#include "StaReader.h"
+#include "TestWindow.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+const QString Loaded = "A fájl beolvasása sikeresen befejeződött!";
+const QString Prompt = "Kattintson a Tallózás... gombra a fájl beolvasásához.";
+const double Empty = std::nan("");
+
+// Acts on the column selection dialog once it is up; fails the test if it never comes.
+void WhenColumnDialogShows(const std::function<void(QWidget&)>& act, bool& acted) {
+    auto* poll = new QTimer;
+    int tries = 0;
+    QObject::connect(poll, &QTimer::timeout, poll, [=, &acted]() mutable {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->objectName() == "Form2") {
+            acted = true;
+            poll->deleteLater();
+            act(*modal);
+        } else if (++tries > 500) { // a watchdog, so a missing dialog cannot hang the run
+            poll->deleteLater();
+        }
+    });
+    poll->start(10);
+}
+
+void SelectAndPress(QWidget& dialog, QList<int> rows, const char* button) {
+    auto* list = dialog.findChild<QListWidget*>("List1");
+    for (int r : rows) {
+        list->item(r)->setSelected(true);
+    }
+    QTest::mouseClick(dialog.findChild<QPushButton*>(button), Qt::LeftButton);
+}
+
+} // namespace
+
+class SeriesPanelTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void loadsExactFactorCountDirectly();
+    void loadFailures_data();
+    void loadFailures();
+    void browseRefusedWhileAFileIsOpen();
+    void columnDialogChoosesTheOffset();
+    void columnDialogCancelled();
+    void runFillsResultsAndRestoresTheFactors();
+    void runOnEmptyDesign();
+    void failedRunLeavesTheDesignUnchanged();
+
+private:
+    QString Design(const QStringList& names, const std::vector<std::vector<double>>& rows) {
+        const QString path = folder_->filePath(QString("terv%1.sta").arg(++files_));
+        if (!WriteDesignFile(path, names, rows)) {
+            qFatal("could not write %s", qPrintable(path));
+        }
+        return path;
+    }
+    std::unique_ptr<TestWindow> Start(const ConfigTextTable& config = ShippedWith(999, "1")) {
+        auto program = std::make_unique<TestWindow>(config);
+        program->Controls().Option2->click();
+        return program;
+    }
+    static void Browse(TestWindow& program, const QString& answer) {
+        program.Dialogs.FileAnswers << answer;
+        QTest::mouseClick(program.Controls().Command5, Qt::LeftButton);
+    }
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    int files_ = 0;
+};
+
+void SeriesPanelTest::init() {
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+}
+
+void SeriesPanelTest::loadsExactFactorCountDirectly() {
+    auto program = Start();
+    const QString path = Design({"X1", "X2", "X3"}, {{0, 210, 0}, {240, 490, 100}});
+    Browse(*program, path);
+
+    QCOMPARE(program->Dialogs.FileRequests.size(), 1);
+    const OpenFileRequest& request = program->Dialogs.FileRequests[0];
+    QCOMPARE(request.InitialFolder, QString("/opt/meresszim/Adatok"));
+    QCOMPARE(request.Filter, QString("STATISTICA adat fájl (*.sta)|*.sta"));
+    QVERIFY(request.HideReadOnly);
+    QCOMPARE(program->Dialogs.Messages.size(), 1);
+    QCOMPARE(program->Dialogs.Messages[0].Text, Loaded);
+    QCOMPARE(program->Dialogs.Messages[0].Caption, QString("Fájl megnyitása"));
+    QCOMPARE(program->Dialogs.Messages[0].Icon, MessageIcon::Information);
+
+    const AppState& s = program->State;
+    QVERIFY(s.OpenDataFile.DataFileOpen);
+    QCOMPARE(s.OpenDataFile.OpenFileKind, OpenFileKind::DesignFile);
+    QCOMPARE(int(s.FactorColumnOffset), 0);
+    QVERIFY(program->Controls().Command6->isEnabled());
+    QCOMPARE(program->Controls().Label3->text(), path);
+    QVERIFY(program->Controls().Shape2->isHidden());
+}
+
+void SeriesPanelTest::loadFailures_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message"); // empty: no message at all
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("below minimum in last case")
+        << "low"
+        << "A faktorok értékeinek az értelmezési tartományon belül kell lenniük!"
+        << "Hibás adat";
+    QTest::newRow("two bad values, one message")
+        << "two"
+        << "A faktorok értékeinek az értelmezési tartományon belül kell lenniük!"
+        << "Hibás adat";
+    QTest::newRow("empty cell") << "empty"
+                                << "A faktorok értékeinek az értelmezési tartományon belül kell "
+                                   "lenniük!"
+                                << "Hibás adat";
+    QTest::newRow("not a data file")
+        << "garbage"
+        << "A fájl megnyitása NEM sikerült !\r\n\r\nZárja be az adatfájlt a Statistica programban."
+        << "Fájlkezelési hiba";
+    QTest::newRow("dialog cancelled") << "cancel" << QString() << QString();
+}
+
+void SeriesPanelTest::loadFailures() {
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QFETCH(QString, caption);
+    auto program = Start();
+    QString path;
+    if (kind == "low") {
+        path = Design({"X1", "X2", "X3"}, {{0, 210, 0}, {240, 490, 100}, {120, 209.9, 50}});
+    } else if (kind == "two") {
+        path = Design({"X1", "X2", "X3"}, {{250, 210, 0}, {120, 350, 101}});
+    } else if (kind == "empty") {
+        path = Design({"X1", "X2", "X3"}, {{120, Empty, 50}});
+    } else if (kind == "garbage") {
+        path = folder_->filePath("szoveg.sta");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Ez nem adatfájl.\n");
+    }
+    const QByteArray before = path.isEmpty() ? QByteArray() : FileBytes(path);
+    Browse(*program, path);
+
+    if (message.isEmpty()) {
+        QVERIFY(program->Dialogs.Messages.isEmpty());
+    } else {
+        QCOMPARE(program->Dialogs.Messages.size(), 1);
+        QCOMPARE(program->Dialogs.Messages[0].Text, message);
+        QCOMPARE(program->Dialogs.Messages[0].Caption, caption);
+        QCOMPARE(program->Dialogs.Messages[0].Icon, MessageIcon::Warning);
+    }
+    QVERIFY(!program->State.OpenDataFile.DataFileOpen);
+    QVERIFY(!program->Controls().Command6->isEnabled());
+    QCOMPARE(program->Controls().Label3->text(), Prompt);
+    QVERIFY(program->Controls().Shape2->isHidden());
+    if (!path.isEmpty()) {
+        QCOMPARE(FileBytes(path), before);
+    }
+    // The file is released and the browse button works again at once.
+    const QString good = Design({"X1", "X2", "X3"}, {{120, 350, 50}});
+    Browse(*program, good);
+    QCOMPARE(program->Dialogs.Messages.last().Text, Loaded);
+}
+
+void SeriesPanelTest::browseRefusedWhileAFileIsOpen() {
+    auto program = Start();
+    Browse(*program, Design({"X1", "X2", "X3"}, {{120, 350, 50}}));
+    QTest::mouseClick(program->Controls().Command5, Qt::LeftButton);
+    QCOMPARE(program->Dialogs.FileRequests.size(), 1); // no second dialog
+    QCOMPARE(program->Dialogs.Messages.last().Text,
+             QString("Előbb be kell zárni a már megnyitott fájlt."));
+    QCOMPARE(program->Dialogs.Messages.last().Caption, QString("Hiba"));
+    // Starting the series with the measurement log open instead does nothing.
+    auto logging = Start();
+    logging->State.OpenDataFile = {true, 0, "naplo.sta", OpenFileKind::MeasurementLog};
+    logging->Window().Series().OnStartClicked();
+    QVERIFY(logging->Dialogs.Messages.isEmpty());
+    QVERIFY(logging->State.OpenDataFile.DataFileOpen);
+}
+
+void SeriesPanelTest::columnDialogChoosesTheOffset() {
+    auto program = Start();
+    program->State.FactorColumnOffset = 5; // left from an earlier load; must not be used
+    const QString path = Design({"Futás", "X1", "X2", "X3"}, {{1, 0, 210, 0}, {2, 240, 490, 100}});
+    bool acted = false;
+    WhenColumnDialogShows([](QWidget& d) { SelectAndPress(d, {1, 2, 3}, "Command1"); }, acted);
+    Browse(*program, path);
+    QVERIFY(acted);
+    QCOMPARE(int(program->State.FactorColumnOffset), 1);
+    QCOMPARE(program->Dialogs.Messages.last().Text, Loaded);
+}
+
+void SeriesPanelTest::columnDialogCancelled() {
+    auto program = Start();
+    const QString path = Design({"Futás", "X1", "X2", "X3"}, {{1, 0, 210, 0}});
+    bool acted = false;
+    WhenColumnDialogShows([](QWidget& d) { SelectAndPress(d, {}, "Command2"); }, acted);
+    Browse(*program, path);
+    QVERIFY(acted);
+    QCOMPARE(int(program->State.FactorColumnOffset), -9999);
+    QVERIFY(program->Dialogs.Messages.isEmpty());
+    QVERIFY(!program->State.OpenDataFile.DataFileOpen);
+    QVERIFY(program->Controls().Shape2->isHidden());
+    // The dialog closed the file: it opens again.
+    const StaHandle h = StaOpenFile(QFile::encodeName(path).constData());
+    QVERIFY(h != 0);
+    StaCloseFile(h);
+}
+
+void SeriesPanelTest::runFillsResultsAndRestoresTheFactors() {
+    auto program = Start();
+    program->Controls().Option1->click();
+    program->EnterFactorValue(1, "100");
+    program->Controls().Option2->click();
+    const QString path = Design({"Futás", "X1", "X2", "X3", "EREDMENY"},
+                                {{1, 0, 210, 0, 5}, {2, 240, 490, 100, 5}, {3, 120, 350, 50, 5}});
+    bool acted = false;
+    WhenColumnDialogShows([](QWidget& d) { SelectAndPress(d, {1, 2, 3}, "Command1"); }, acted);
+    Browse(*program, path);
+    QVERIFY(acted);
+    QTest::mouseClick(program->Controls().Command6, Qt::LeftButton);
+
+    QCOMPARE(program->Dialogs.Messages.last().Text,
+             QString("Az eredmények szimulációja sikeresen befejeződött!"));
+    QCOMPARE(program->Dialogs.Messages.last().Caption, QString("Mérések szimulációja"));
+    QCOMPARE(program->Dialogs.Messages.last().Icon, MessageIcon::Information);
+    QVERIFY(!program->State.OpenDataFile.DataFileOpen);
+    QVERIFY(!program->Controls().Command6->isEnabled());
+    QCOMPARE(program->Controls().Label3->text(), Prompt);
+    QVERIFY(program->Controls().Shape2->isHidden());
+    // The grid and the next computation agree again: the user's value, not the last case's.
+    QCOMPARE(program->State.Experiment.Factors.FactorValue(1), 100.0);
+
+    const StaContents file = ReadStaFile(path);
+    QCOMPARE(file.VariableNames, QStringList({"Futás", "X1", "X2", "X3", "EREDMENY", "EREDMENY"}));
+    for (const auto& row : file.Cases) {
+        QCOMPARE(row[4], 5.0);
+        QVERIFY(row[5] != 0.0 && std::isfinite(row[5]));
+    }
+}
+
+void SeriesPanelTest::runOnEmptyDesign() {
+    auto program = Start();
+    const QString path = Design({"X1", "X2", "X3"}, {});
+    Browse(*program, path);
+    QVERIFY(program->Controls().Command6->isEnabled());
+    QTest::mouseClick(program->Controls().Command6, Qt::LeftButton);
+    QCOMPARE(program->Dialogs.Messages.last().Caption, QString("Mérések szimulációja"));
+    const StaContents file = ReadStaFile(path);
+    QCOMPARE(file.VariableNames, QStringList({"X1", "X2", "X3", "EREDMENY"}));
+    QVERIFY(file.Cases.empty());
+}
+
+void SeriesPanelTest::failedRunLeavesTheDesignUnchanged() {
+    // Factor 3's range is empty: the load passes x3 = 0, but no computation has a result.
+    ConfigTextTable config = ShippedWith(999, "1");
+    config.Set(12, "0");
+    auto program = Start(config);
+    const QString path = Design({"X1", "X2", "X3"}, {{120, 350, 0}, {10, 220, 0}});
+    Browse(*program, path);
+    const QByteArray before = FileBytes(path);
+    QTest::mouseClick(program->Controls().Command6, Qt::LeftButton);
+
+    const ShownMessage& shown = program->Dialogs.Messages.last();
+    QCOMPARE(shown.Caption, QString("Szimulációs hiba"));
+    QCOMPARE(shown.Icon, MessageIcon::Warning);
+    QVERIFY2(shown.Text.contains("változatlan"), qPrintable(shown.Text));
+    QVERIFY(!shown.Text.contains("sikeresen"));
+    QCOMPARE(FileBytes(path), before);
+    QVERIFY(!program->State.OpenDataFile.DataFileOpen);
+    QVERIFY(!program->Controls().Command6->isEnabled());
+}
+
+QTEST_MAIN(SeriesPanelTest)
+#include "tst_SeriesPanel.moc"
