@@ -4,6 +4,8 @@
 #include "AppState.h"
 #include "QtUserDialogs.h"
 #include "Startup.h"
+#include "StartupConfig.h"
+#include "ui_Form1.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -16,9 +18,15 @@ int main(int argc, char* argv[]) {
     InstallHungarianTranslation(app, translator);
     ApplyProgramFont(app);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 2) {
-        QTextStream(stderr) << "Használat: meresszim-screenshot KIMENET.png\n";
+    const bool series = arguments.size() == 3 && arguments.at(2) == QStringLiteral("--series");
+    if (arguments.size() != 2 && !series) {
+        QTextStream(stderr) << "Használat: meresszim-screenshot KIMENET.png [--series]\n";
         return 2;
+    }
+    // --series: the series panel, as a configuration that offers it shows it.
+    ConfigTextTable config = ConfigTextTable::Shipped();
+    if (series) {
+        config.Set(ConfigId::SeriesModeEnabled, QStringLiteral("1"));
     }
 
     AppState state;
@@ -26,9 +34,12 @@ int main(int argc, char* argv[]) {
     StartupServices services;
     services.Window.Dialogs = &dialogs;
     services.Window.ProgramFolder = QCoreApplication::applicationDirPath();
-    const std::unique_ptr<Form1> window = Main(state, ConfigTextTable::Shipped(), services);
+    const std::unique_ptr<Form1> window = Main(state, config, services);
     if (!window) {
         return StartupFailureExitStatus;
+    }
+    if (series) {
+        window->Controls().Option2->click();
     }
     QCoreApplication::processEvents();
     if (!window->grab().save(arguments.at(1))) {
