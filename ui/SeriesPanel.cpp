@@ -7,9 +7,9 @@
 #include "ProgramTexts.h"
 #include "UserDialogs.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
-#include <QAbstractButton>
 
 SeriesPanel::SeriesPanel(AppState& state, UserDialogs& dialogs, QString programFolder,
                          SeriesPanelWidgets widgets, QWidget* dialogParent)
@@ -121,6 +121,12 @@ void SeriesPanel::ShowProgress(std::int64_t done, std::int64_t total) {
         return; // nothing visible changes; a repaint would only cost time
     }
     w_.Shape2->setGeometry(w_.Shape2->x(), w_.Shape2->y(), pixels, w_.Shape2->height());
+    // A repaint costs about half a millisecond; some thirty a second look smooth and keep
+    // the drawing to a few per cent of the run.
+    if (repaintClock_.isValid() && repaintClock_.elapsed() < RepaintIntervalMs) {
+        return;
+    }
+    repaintClock_.start();
     // Paints at once without processing input, so a click cannot interrupt the loop.
     w_.Shape2->repaint();
 }

@@ -3,6 +3,7 @@
 // control to the event loop; only the progress fill is repainted on the way.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <cstdint>
@@ -16,7 +17,7 @@ class QWidget;
 
 struct SeriesPanelWidgets {
     QAbstractButton* Command6 = nullptr; // "Start"
-    QLabel* Label3 = nullptr;        // the design file's state or path
+    QLabel* Label3 = nullptr;            // the design file's state or path
     FilledRectangle* Shape1 = nullptr;
     FilledRectangle* Shape2 = nullptr;
 };
@@ -43,4 +44,6 @@ private:
     QString programFolder_;
     SeriesPanelWidgets w_;
     QWidget* dialogParent_;
+    QElapsedTimer repaintClock_;
+    static constexpr qint64 RepaintIntervalMs = 30;
 };
