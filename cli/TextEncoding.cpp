@@ -2,10 +2,7 @@
 
 #include "Windows1250.h"
 
-#include <array>
 #include <cstdint>
-
-namespace {} // namespace
 
 bool IsValidUtf8(std::string_view bytes) {
     std::size_t i = 0;
