@@ -337,6 +337,16 @@ StaStatus StaStoreLoad(SqliteDb& db, const std::string& path, std::unique_ptr<St
     std::vector<StaColumn>& columns = loaded->Columns();
     const auto cases = static_cast<std::size_t>(caseCount);
     const auto blocks = static_cast<std::size_t>(loaded->BlockCountFor(caseCount));
+    // A damaged case count must not make a small file allocate gigabytes: every block has to
+    // be stored before room is made for its cells.
+    std::int64_t stored = 0;
+    if (const int rc = db.QueryInt("SELECT count(*) FROM sta_block", stored); rc != SQLITE_OK) {
+        return LoadFailure(rc, db, path, error);
+    }
+    if (static_cast<std::uint64_t>(stored) != std::uint64_t{blocks} * columns.size()) {
+        error = DamagedMessage(path);
+        return StaErrIo;
+    }
     if (!StaFitsInMemory(static_cast<std::uint64_t>(cases) * columns.size() * sizeof(double))) {
         error = "A(z) " + Quoted(path) + " adatfájl túl nagy, nem fér el a memóriában.";
         return StaErrMemory;
