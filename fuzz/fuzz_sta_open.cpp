@@ -55,9 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
+    // Case and variable 0 are outside every shape, even one of INT32_MAX empty cases.
     double outside = 0;
-    if (StaGetData(h, 1, cases + 1, &outside) == StaOk ||
-        StaGetVarName(h, static_cast<std::int16_t>(variables + 1), nullptr, 1) == StaOk) {
+    char name[8];
+    if (StaGetData(h, 1, 0, &outside) == StaOk || StaGetVarName(h, 0, name, sizeof name) == StaOk) {
         std::abort();
     }
     if (StaCloseFile(h) != StaOk) {
