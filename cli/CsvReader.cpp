@@ -9,6 +9,7 @@ namespace {
 struct Record {
     std::vector<std::string> fields;
     std::size_t line = 0; // where the record starts, from 1
+    bool quoted = false;  // a quoted empty field ("") is an empty cell, not a blank line
 };
 
 // The separator that occurs most often outside quotes in the first record; with none, the
@@ -45,6 +46,7 @@ bool SplitRecords(std::string_view text, char separator, std::vector<Record>& re
         bool endOfRecord = false;
         while (!endOfRecord) {
             if (i < text.size() && text[i] == '"') {
+                record.quoted = true;
                 const std::size_t quoteLine = line;
                 ++i;
                 for (;;) {
@@ -90,7 +92,7 @@ bool SplitRecords(std::string_view text, char separator, std::vector<Record>& re
 }
 
 bool IsBlank(const Record& record) {
-    return record.fields.size() == 1 && record.fields.front().empty();
+    return record.fields.size() == 1 && record.fields.front().empty() && !record.quoted;
 }
 
 } // namespace

@@ -2,10 +2,16 @@
 
 #include "NumberText.h"
 
+#include <string_view>
+
 namespace {
 
-void AppendField(std::string& out, const std::string& text, char separator) {
-    if (text.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string::npos) {
+// `special` lists the characters that make a field quoted. A field that starts with a byte
+// order mark is quoted too: first in the file, the reader would drop it as the file's own. An
+// empty field `alone` on its line is quoted, or the reader would skip the line as blank.
+void AppendField(std::string& out, const std::string& text, std::string_view special, bool alone) {
+    if (text.find_first_of(special) == std::string::npos && !text.starts_with("\xEF\xBB\xBF") &&
+        !(alone && text.empty())) {
         out += text;
         return;
     }
@@ -26,11 +32,14 @@ std::string WriteCsv(const CsvTable& table, const CsvWriteDialect& dialect) {
     if (dialect.byteOrderMark) {
         out += "\xEF\xBB\xBF";
     }
+    const bool alone = table.names.size() == 1;
     for (std::size_t v = 0; v < table.names.size(); ++v) {
         if (v > 0) {
             out += dialect.separator;
         }
-        AppendField(out, table.names[v], dialect.separator);
+        // The reader takes the separator from the header, counting every candidate outside
+        // quotes: a name holding any of them must be quoted, not only the one used here.
+        AppendField(out, table.names[v], ",;\t\"\r\n", alone);
     }
     out += dialect.lineEnd;
     const std::size_t cases = table.columns.empty() ? 0 : table.columns.front().size();
@@ -40,7 +49,7 @@ std::string WriteCsv(const CsvTable& table, const CsvWriteDialect& dialect) {
                 out += dialect.separator;
             }
             AppendField(out, ShortestNumberText(table.columns[v][c], dialect.decimalComma),
-                        dialect.separator);
+                        std::string{dialect.separator, '"', '\r', '\n'}, alone);
         }
         out += dialect.lineEnd;
     }

@@ -54,7 +54,9 @@ int RunImport(const QStringList& arguments, CliStreams& io) {
         return CliFailure;
     }
     if (!SaveStaTable(temp, csv.table, error)) {
+        // A failed commit can leave the journal of the temporary file behind; it is of no use.
         unlink(temp.c_str());
+        unlink((temp + "-journal").c_str());
         io.err << "meresszim-cli: " << error << "\n";
         return CliFailure;
     }

@@ -6,6 +6,7 @@
 #include "StaMessages.h"
 #include "StaStore.h"
 #include "StaTable.h"
+#include "StaTesting.h"
 
 #include <unistd.h>
 
@@ -143,6 +144,18 @@ StaHandle StaOpenFile(const char* path) {
         return 0;
     }
     return OpenPath(path);
+}
+
+StaHandle StaOpenFromBytesForTesting(const void* bytes, std::size_t size) {
+    SqliteDb db;
+    std::unique_ptr<StaTable> table;
+    std::string error;
+    if (bytes == nullptr ||
+        StaStoreOpenBytes(bytes, size, "(memória)", db, table, error) != StaOk) {
+        lastError = bytes == nullptr ? "Hiányzik az adatfájl tartalma." : std::move(error);
+        return 0;
+    }
+    return Register("", std::move(db), std::move(table));
 }
 
 StaHandle StaCreateFile(std::int16_t variableCount, std::int32_t caseCount, const char* path) {

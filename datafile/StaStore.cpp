@@ -48,21 +48,13 @@ std::string IoMessage(const std::string& path, const SqliteDb& db, int rc) {
 
 // Checks the file's first 100 bytes before SQLite touches it, so that a foreign database is
 // never rolled back, converted or locked by us.
-StaStatus CheckHeader(const std::string& path, const StaPathInfo& info, std::string& error) {
-    std::array<unsigned char, HeaderSize> header{};
-    int readError = 0;
-    const long n = StaReadFileStart(path, header.data(), header.size(), readError);
-    if (n < 0) {
-        error = "A(z) " + Quoted(path) +
-                " fájl nem olvasható: " + StaMessage::SystemReason(readError) + ".";
-        return StaErrIo;
-    }
-    if (info.size == 0 || n == 0) {
+StaStatus CheckHeaderBytes(const std::string& path, const unsigned char* header, std::size_t n,
+                           std::string& error) {
+    if (n == 0) {
         error = "A(z) " + Quoted(path) + " fájl üres, nem adatfájl.";
         return StaErrIo;
     }
-    if (static_cast<std::size_t>(n) < HeaderSize ||
-        std::memcmp(header.data(), SqliteMagic, sizeof SqliteMagic) != 0) {
+    if (n < HeaderSize || std::memcmp(header, SqliteMagic, sizeof SqliteMagic) != 0) {
         error = "A(z) " + Quoted(path) + " fájl nem adatfájl (nem SQLite-adatbázis).";
         return StaErrIo;
     }
@@ -83,6 +75,19 @@ StaStatus CheckHeader(const std::string& path, const StaPathInfo& info, std::str
     return StaOk;
 }
 
+StaStatus CheckHeader(const std::string& path, const StaPathInfo& info, std::string& error) {
+    std::array<unsigned char, HeaderSize> header{};
+    int readError = 0;
+    const long n = StaReadFileStart(path, header.data(), header.size(), readError);
+    if (n < 0) {
+        error = "A(z) " + Quoted(path) +
+                " fájl nem olvasható: " + StaMessage::SystemReason(readError) + ".";
+        return StaErrIo;
+    }
+    return CheckHeaderBytes(path, header.data(), info.size == 0 ? 0 : static_cast<std::size_t>(n),
+                            error);
+}
+
 // A file shorter than its header says gets its own message: a cut-off copy is common.
 bool LooksTruncated(const std::string& path) {
     std::array<unsigned char, HeaderSize> header{};
@@ -100,14 +105,22 @@ bool LooksTruncated(const std::string& path) {
     return sizeValid && pages > 0 && StaExaminePath(path).size < pages * pageSize;
 }
 
-int Harden(SqliteDb& db) {
+// What a file of unknown origin may do to the connection that reads it.
+int HardenConnection(SqliteDb& db) {
     int rc = sqlite3_db_config(db.Get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     if (rc == SQLITE_OK) {
         rc = sqlite3_db_config(db.Get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     }
     if (rc == SQLITE_OK) {
-        rc = db.Exec("PRAGMA trusted_schema=OFF; PRAGMA cell_size_check=ON;"
-                     "PRAGMA synchronous=FULL;");
+        rc = db.Exec("PRAGMA trusted_schema=OFF; PRAGMA cell_size_check=ON;");
+    }
+    return rc;
+}
+
+int Harden(SqliteDb& db) {
+    int rc = HardenConnection(db);
+    if (rc == SQLITE_OK) {
+        rc = db.Exec("PRAGMA synchronous=FULL;");
     }
     std::string mode;
     if (rc == SQLITE_OK) {
@@ -324,6 +337,16 @@ StaStatus StaStoreLoad(SqliteDb& db, const std::string& path, std::unique_ptr<St
     std::vector<StaColumn>& columns = loaded->Columns();
     const auto cases = static_cast<std::size_t>(caseCount);
     const auto blocks = static_cast<std::size_t>(loaded->BlockCountFor(caseCount));
+    // A damaged case count must not make a small file allocate gigabytes: every block has to
+    // be stored before room is made for its cells.
+    std::int64_t stored = 0;
+    if (const int rc = db.QueryInt("SELECT count(*) FROM sta_block", stored); rc != SQLITE_OK) {
+        return LoadFailure(rc, db, path, error);
+    }
+    if (static_cast<std::uint64_t>(stored) != std::uint64_t{blocks} * columns.size()) {
+        error = DamagedMessage(path);
+        return StaErrIo;
+    }
     if (!StaFitsInMemory(static_cast<std::uint64_t>(cases) * columns.size() * sizeof(double))) {
         error = "A(z) " + Quoted(path) + " adatfájl túl nagy, nem fér el a memóriában.";
         return StaErrMemory;
@@ -377,6 +400,47 @@ StaStatus StaStoreLoad(SqliteDb& db, const std::string& path, std::unique_ptr<St
     return StaOk;
 }
 
+namespace {
+
+// The checks of a file that SQLite has opened, then the load; runs inside the caller's
+// exclusive transaction.
+StaStatus CheckAndLoad(SqliteDb& db, const std::string& path, std::unique_ptr<StaTable>& table,
+                       std::string& error) {
+    std::int64_t applicationId = 0;
+    std::int64_t version = 0;
+    std::string check;
+    int rc = db.QueryInt("PRAGMA application_id", applicationId);
+    if (rc == SQLITE_OK) {
+        rc = db.QueryInt("PRAGMA user_version", version);
+    }
+    if (rc == SQLITE_OK) {
+        rc = db.QueryText("PRAGMA quick_check", check);
+    }
+    if (rc != SQLITE_OK) {
+        error = OpenFailureMessage(path, db, rc);
+        return StaErrIo;
+    }
+    if (applicationId != StaApplicationId) {
+        error = ForeignMessage(path);
+        return StaErrIo;
+    }
+    if (version > StaFormatVersion) {
+        error = NewerMessage(path, version);
+        return StaErrIo;
+    }
+    std::int64_t triggers = 0;
+    if (check != "ok" || version < 1 ||
+        db.QueryInt("SELECT count(*) FROM sqlite_schema WHERE type IN ('trigger', 'view')",
+                    triggers) != SQLITE_OK ||
+        triggers != 0) {
+        error = DamagedMessage(path);
+        return StaErrIo;
+    }
+    return StaStoreLoad(db, path, table, error);
+}
+
+} // namespace
+
 StaStatus StaStoreOpen(const std::string& path, SqliteDb& db, std::unique_ptr<StaTable>& table,
                        std::string& error) {
     const StaPathInfo info = StaExaminePath(path);
@@ -428,35 +492,10 @@ StaStatus StaStoreOpen(const std::string& path, SqliteDb& db, std::unique_ptr<St
     if (rc == SQLITE_OK) {
         rc = db.Exec("BEGIN EXCLUSIVE");
     }
-    std::int64_t applicationId = 0;
-    std::int64_t version = 0;
-    std::string check;
-    if (rc == SQLITE_OK) {
-        rc = db.QueryInt("PRAGMA application_id", applicationId);
-    }
-    if (rc == SQLITE_OK) {
-        rc = db.QueryInt("PRAGMA user_version", version);
-    }
-    if (rc == SQLITE_OK) {
-        rc = db.QueryText("PRAGMA quick_check", check);
-    }
     if (rc != SQLITE_OK) {
         return fail(StaErrIo, OpenFailureMessage(path, db, rc));
     }
-    if (applicationId != StaApplicationId) {
-        return fail(StaErrIo, ForeignMessage(path));
-    }
-    if (version > StaFormatVersion) {
-        return fail(StaErrIo, NewerMessage(path, version));
-    }
-    std::int64_t triggers = 0;
-    if (check != "ok" || version < 1 ||
-        db.QueryInt("SELECT count(*) FROM sqlite_schema WHERE type IN ('trigger', 'view')",
-                    triggers) != SQLITE_OK ||
-        triggers != 0) {
-        return fail(StaErrIo, DamagedMessage(path));
-    }
-    if (const StaStatus status = StaStoreLoad(db, path, table, error); status != StaOk) {
+    if (const StaStatus status = CheckAndLoad(db, path, table, error); status != StaOk) {
         return fail(status, error);
     }
     rc = db.Exec("COMMIT");
@@ -464,6 +503,48 @@ StaStatus StaStoreOpen(const std::string& path, SqliteDb& db, std::unique_ptr<St
         return fail(StaErrIo, IoMessage(path, db, rc));
     }
     return StaOk;
+}
+
+StaStatus StaStoreOpenBytes(const void* bytes, std::size_t size, const std::string& label,
+                            SqliteDb& db, std::unique_ptr<StaTable>& table, std::string& error) {
+    if (const StaStatus status = CheckHeaderBytes(label, static_cast<const unsigned char*>(bytes),
+                                                  std::min(size, HeaderSize), error);
+        status != StaOk) {
+        return status;
+    }
+    int rc = db.Open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE);
+    auto* copy = rc == SQLITE_OK ? static_cast<unsigned char*>(sqlite3_malloc64(size)) : nullptr;
+    if (copy == nullptr) {
+        db.Close();
+        error = "Nincs elég memória.";
+        return StaErrMemory;
+    }
+    std::memcpy(copy, bytes, size);
+    // SQLite owns the copy from here on, even when deserializing fails.
+    rc = sqlite3_deserialize(db.Get(), "main", copy, static_cast<sqlite3_int64>(size),
+                             static_cast<sqlite3_int64>(size),
+                             SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    if (rc == SQLITE_OK) {
+        rc = HardenConnection(db);
+    }
+    if (rc == SQLITE_OK) {
+        rc = db.Exec("BEGIN EXCLUSIVE");
+    }
+    StaStatus status = StaErrIo;
+    if (rc != SQLITE_OK) {
+        error = OpenFailureMessage(label, db, rc);
+    } else {
+        status = CheckAndLoad(db, label, table, error);
+    }
+    if (status == StaOk && db.Exec("COMMIT") != SQLITE_OK) {
+        status = StaErrIo;
+        error = DamagedMessage(label);
+    }
+    if (status != StaOk) {
+        db.Close();
+        table.reset();
+    }
+    return status;
 }
 
 StaStatus StaStoreCommit(SqliteDb& db, StaTable& table, const std::string& path,

@@ -6,6 +6,7 @@
 #include "StaFile.h"
 #include "StaTable.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,11 @@
 // says why.
 StaStatus StaStoreOpen(const std::string& path, SqliteDb& db, std::unique_ptr<StaTable>& table,
                        std::string& error);
+
+// The same checks and load over the bytes of a whole file, held in memory; `label` names it
+// in messages. For the fuzz targets, which must not touch the disk.
+StaStatus StaStoreOpenBytes(const void* bytes, std::size_t size, const std::string& label,
+                            SqliteDb& db, std::unique_ptr<StaTable>& table, std::string& error);
 
 // Loads the committed state of an open file (also to drop uncommitted changes).
 StaStatus StaStoreLoad(SqliteDb& db, const std::string& path, std::unique_ptr<StaTable>& table,

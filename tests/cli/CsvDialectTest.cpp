@@ -152,9 +152,41 @@ TEST(CsvRoundTrip, DoublesComeBackBitExact) {
     }
 }
 
+// Tables the writer once wrote so that the reader took them for something else.
+struct RoundTripCase {
+    const char* name;
+    CsvTable table;
+};
+
+class CsvTableRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(CsvTableRoundTrip, ComesBackWithTheSameNamesAndCases) {
+    const CsvTable& table = GetParam().table;
+    for (const CsvWriteDialect& dialect : {CsvPlain, CsvExcelHungarian}) {
+        SCOPED_TRACE(dialect.separator);
+        const CsvReadResult back = ReadCsv(WriteCsv(table, dialect), 63);
+        ASSERT_TRUE(back.ok) << back.error;
+        EXPECT_EQ(back.table.names, table.names);
+        ASSERT_EQ(back.table.columns.size(), table.columns.size());
+        for (std::size_t v = 0; v < table.columns.size(); ++v) {
+            EXPECT_EQ(back.table.columns[v].size(), table.columns[v].size());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, CsvTableRoundTrip,
+    ::testing::Values(RoundTripCase{"OtherSeparatorInAName", {{"a;b", "c"}, {{1}, {2}}}},
+                      RoundTripCase{"TabInAName", {{"a\tb", "c", "d"}, {{1}, {2}, {3}}}},
+                      RoundTripCase{"NameStartingWithAByteOrderMark", {{"\xEF\xBB\xBFx"}, {{1}}}},
+                      RoundTripCase{"OneColumnEndingInEmptyCells",
+                                    {{"egy"}, {{1.5, Empty, Empty}}}},
+                      RoundTripCase{"OneColumnWithAnEmptyName", {{""}, {{}}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(CsvWriter, WritesShortestNumbersEmptyCellsAndQuotesOnlyWhenNeeded) {
     const CsvTable table{{"x", "a;b", "q\""}, {{0.1, Empty}, {-0.0, 1e21}, {2.5, 3}}};
-    EXPECT_EQ(WriteCsv(table, CsvPlain), "x,a;b,\"q\"\"\"\n0.1,-0,2.5\n,1e+21,3\n");
+    EXPECT_EQ(WriteCsv(table, CsvPlain), "x,\"a;b\",\"q\"\"\"\n0.1,-0,2.5\n,1e+21,3\n");
     EXPECT_EQ(WriteCsv(table, CsvExcelHungarian),
               "\xEF\xBB\xBFx;\"a;b\";\"q\"\"\"\r\n0,1;-0;2,5\r\n;1e+21;3\r\n");
 }

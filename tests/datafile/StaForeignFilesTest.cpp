@@ -132,6 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
             "CaseCountTooLarge",
             [](const std::string& p) { EditedSample(p, "UPDATE sta_info SET case_count = 5000"); },
             "sérült"},
+        ForeignCase{"CaseCountOfGigabytes",
+                    [](const std::string& p) {
+                        EditedSample(p, "UPDATE sta_info SET case_count = 250000000");
+                    },
+                    "sérült"},
         ForeignCase{"SchemaWithATrigger",
                     [](const std::string& p) {
                         EditedSample(p, "CREATE TRIGGER t AFTER UPDATE ON sta_info BEGIN "
