@@ -1,6 +1,7 @@
 #include "MeasurementLog.h"
 
 #include "AppState.h"
+#include "DesignSeries.h"
 #include "ProgramTexts.h"
 #include "StaFile.h"
 #include "UserDialogs.h"
@@ -9,8 +10,6 @@
 #include <QFileInfo>
 
 namespace {
-
-const char ResultVariableName[] = "EREDMENY";
 
 QByteArray LibraryText(const QString& text) {
     return QFile::encodeName(text);
@@ -72,7 +71,7 @@ bool MeasurementLog::NameVariables() {
             return false;
         }
     }
-    return StaSetVarName(handle, static_cast<std::int16_t>(factorCount + 1), ResultVariableName) ==
+    return StaSetVarName(handle, static_cast<std::int16_t>(factorCount + 1), ResultColumnName) ==
                StaOk &&
            StaFlush(handle) == StaOk;
 }
