@@ -4,6 +4,8 @@
 #include "ConfigText.h"
 #include "StartupConfig.h"
 
+namespace {
+
 QCommandLineOption FirstFactorOption() {
     return QCommandLineOption("first-factor",
                               "Az 1. faktort tartalmazó változó sorszáma; a többi faktor a "
@@ -11,6 +13,8 @@ QCommandLineOption FirstFactorOption() {
                               "változója lehet, ahány faktor van.",
                               "N");
 }
+
+} // namespace
 
 OpenDesign::~OpenDesign() {
     if (handle_ != 0) {
@@ -24,9 +28,15 @@ StaHandle OpenDesign::Release() {
     return h;
 }
 
-std::optional<int> OpenDesign::Open(const QCommandLineParser& parser,
-                                    const QCommandLineOption& first, Experiment& experiment,
+std::optional<int> OpenDesign::Open(const QStringList& arguments, const char* usage,
+                                    const char* description, Experiment& experiment,
                                     CliStreams& io) {
+    const QCommandLineOption first = FirstFactorOption();
+    const CliSyntax syntax{usage, description, 1, {first}};
+    QCommandLineParser parser;
+    if (const auto done = ParseSubcommand(parser, arguments, syntax, io)) {
+        return *done;
+    }
     try {
         LoadConfiguration(ConfigTextTable::Shipped(), experiment);
     } catch (const ConfigError& e) {

@@ -6,12 +6,9 @@
 #include "Experiment.h"
 #include "StaFile.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
+#include <QStringList>
 
 #include <optional>
-
-QCommandLineOption FirstFactorOption();
 
 // An open design file with its factor column offset; closes the file unless released.
 class OpenDesign {
@@ -26,10 +23,11 @@ public:
     // The caller takes over closing the file.
     StaHandle Release();
 
-    // Loads the configuration into `experiment`, opens the file of the first positional
-    // argument and resolves --first-factor. Reports a failure on io.err and returns its code.
-    std::optional<int> Open(const QCommandLineParser& parser, const QCommandLineOption& first,
-                            Experiment& experiment, CliStreams& io);
+    // Parses "SUBCOMMAND DESIGN.sta [--first-factor N]", loads the configuration into
+    // `experiment`, opens the design and resolves where its factors stand. Returns an exit
+    // code when the command is done already (help shown, or a failure reported on io.err).
+    std::optional<int> Open(const QStringList& arguments, const char* usage,
+                            const char* description, Experiment& experiment, CliStreams& io);
 
 private:
     StaHandle handle_ = 0;

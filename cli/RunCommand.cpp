@@ -1,27 +1,19 @@
 #include "CliCommand.h"
-#include "CliParser.h"
 #include "DesignArguments.h"
 #include "DesignSeries.h"
 #include "RangeViolationText.h"
 #include "TerminalProgress.h"
 
 int RunRun(const QStringList& arguments, CliStreams& io) {
-    const QCommandLineOption first = FirstFactorOption();
-    const CliSyntax syntax{
-        "run TERV.sta [--first-factor N]",
-        "Lefuttatja a kísérleti tervet: minden faktorértéket ellenőriz, majd a fájl végére\n"
-        "új EREDMENY változót ír, esetenként egy szimulált mérési eredménnyel.\n"
-        "Ha bármi nem sikerül, a fájl változatlan marad.",
-        1,
-        {first}};
-    QCommandLineParser parser;
-    if (const auto done = ParseSubcommand(parser, arguments, syntax, io)) {
-        return *done;
-    }
     Experiment experiment;
     OpenDesign design;
-    if (const auto failed = design.Open(parser, first, experiment, io)) {
-        return *failed;
+    if (const auto done = design.Open(
+            arguments, "run TERV.sta [--first-factor N]",
+            "Lefuttatja a kísérleti tervet: minden faktorértéket ellenőriz, majd a fájl végére\n"
+            "új EREDMENY változót ír, esetenként egy szimulált mérési eredménnyel.\n"
+            "Ha bármi nem sikerül, a fájl változatlan marad.",
+            experiment, io)) {
+        return *done;
     }
     {
         TerminalProgress progress(stderr, "Ellenőrzés");
