@@ -1,5 +1,6 @@
 // The series panel in the running window: loading a design file (directly or through the
 // column selection dialog), every refusal and failure of the load, and the series run.
+#include "CliCommand.h"
 #include "DesignFiles.h"
 #include "FilledRectangle.h"
 #include "StaFile.h"
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -62,6 +64,7 @@ private Q_SLOTS:
     void runFillsResultsAndRestoresTheFactors();
     void runOnEmptyDesign();
     void failedRunLeavesTheDesignUnchanged();
+    void spreadsheetDesignRoundTrip();
 
 private:
     QString Design(const QStringList& names, const std::vector<std::vector<double>>& rows) {
@@ -286,6 +289,38 @@ void SeriesPanelTest::failedRunLeavesTheDesignUnchanged() {
     QCOMPARE(FileBytes(path), before);
     QVERIFY(!program->State.OpenDataFile.DataFileOpen);
     QVERIFY(!program->Controls().Command6->isEnabled());
+}
+
+void SeriesPanelTest::spreadsheetDesignRoundTrip() {
+    // A design saved by a Hungarian spreadsheet: BOM, ";" and decimal commas, a run column.
+    const QString csv = folder_->filePath("terv.csv");
+    const QString sta = folder_->filePath("terv.sta");
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF"
+               "Fut\xC3\xA1s;X1;X2;X3\r\n1;19,09;350;50\r\n2;220,91;350;50\r\n"
+               "3;120;232,27;7,96\r\n");
+    file.close();
+    std::ostringstream out;
+    std::ostringstream err;
+    CliStreams io{out, err};
+    QCOMPARE(RunCli({"meresszim-cli", "import", csv, sta}, io), 0);
+
+    auto program = Start();
+    bool acted = false;
+    WhenColumnDialogShows([](QWidget& d) { SelectAndPress(d, {1, 2, 3}, "Command1"); }, acted);
+    Browse(*program, sta);
+    QVERIFY(acted);
+    QCOMPARE(program->Dialogs.Messages.last().Text, Loaded);
+    QTest::mouseClick(program->Controls().Command6, Qt::LeftButton);
+    QCOMPARE(program->Dialogs.Messages.last().Caption, QString("Mérések szimulációja"));
+
+    out.str("");
+    QCOMPARE(RunCli({"meresszim-cli", "export", sta}, io), 0);
+    const QStringList lines = QString::fromStdString(out.str()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0], QString("Futás,X1,X2,X3,EREDMENY"));
+    QVERIFY(lines[1].startsWith("1,19.09,350,50,0.00"));
 }
 
 QTEST_MAIN(SeriesPanelTest)
