@@ -1,37 +1,20 @@
 #include "AtomicFile.h"
 
+#include "StaMessages.h"
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 namespace {
 
-std::string Quoted(const std::string& path) {
-    return "„" + path + "”";
-}
+using StaMessage::Quoted;
 
 std::string Reason(int error) {
-    switch (error) {
-    case ENOENT:
-        return "a fájl vagy a mappája nem létezik";
-    case EACCES:
-    case EPERM:
-        return "nincs hozzá jogosultság";
-    case ENOSPC:
-        return "betelt a lemez";
-    case EFBIG:
-        return "elérte a megengedett legnagyobb fájlméretet";
-    case EISDIR:
-        return "ez egy mappa";
-    case EEXIST:
-        return "már létezik";
-    default:
-        return std::strerror(error);
-    }
+    return StaMessage::SystemReason(error);
 }
 
 std::string FolderOf(const std::string& path) {

@@ -33,6 +33,8 @@ std::string SystemReason(int error) {
         return "túl hosszú az útvonal";
     case EIO:
         return "lemezhiba történt";
+    case EEXIST:
+        return "már létezik";
     default:
         return "rendszerhiba (" + std::to_string(error) + ")";
     }
