@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "sérült"},
         ForeignCase{"WalJournal",
                     [](const std::string& p) { EditedSample(p, "PRAGMA journal_mode=WAL"); },
-                    "sérült"},
+                    "WAL naplózási módban van"},
         ForeignCase{"Truncated", Truncate, "csonka"},
         ForeignCase{"GarbageOverPages", Scramble, "sérült"},
         ForeignCase{"BlockOfWrongSize",
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                         EditedSample(p, "CREATE TRIGGER t AFTER UPDATE ON sta_info BEGIN "
                                         "DELETE FROM sta_variable; END");
                     },
-                    "sérült"},
+                    "szerkezete eltér"},
         ForeignCase{"Directory", [](const std::string& p) { std::filesystem::create_directory(p); },
                     "mappa"},
         ForeignCase{"NoPermission", [](const std::string& p) { ChangeMode(p, 0); }, "jogosultság",
