@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 
+#include <cerrno>
+
 namespace {
 
 void PrintOverview(std::ostream& out) {
@@ -16,6 +18,21 @@ void PrintOverview(std::ostream& out) {
 }
 
 } // namespace
+
+int ReportOutputFailure(CliStreams& io) {
+    if (!io.out.fail()) {
+        return CliSuccess;
+    }
+    const int error = errno;
+    const char* reason = error == EBADF    ? ": a kimenet le van zárva"
+                         : error == EPIPE  ? ": a kimenetet olvasó program kilépett"
+                         : error == ENOSPC ? ": betelt a lemez"
+                         : error == EFBIG  ? ": elérte a megengedett legnagyobb fájlméretet"
+                         : error == EIO    ? ": lemezhiba történt"
+                                           : "";
+    io.err << "meresszim-cli: nem sikerült a szabványos kimenetre írni" << reason << ".\n";
+    return CliFailure;
+}
 
 int RunCli(const QStringList& arguments, CliStreams& io) {
     // First pass: only the subcommand's name; what follows it belongs to the subcommand.

@@ -297,8 +297,28 @@ FileResult SafeSave::Commit() {
     struct stat status {};
     fstat(fd_, &status);
     committed_ = {status.st_dev, status.st_ino};
-    const bool synced = fsync(folderFd) == 0;
-    const int syncError = errno;
+    if (fsync(folderFd) != 0) {
+        const int syncError = errno;
+        if (!replacing_) {
+            // A new file that may not survive a power cut is taken back: nothing was created.
+            RemoveIfSameFile(folderFd, name, fd_);
+            close(fd_);
+            fd_ = -1;
+            oldLock_.Release();
+            return {FileProblemOf(syncError), FileFailureMessage(path, Action(), syncError)};
+        }
+        // The old file is gone already; the new one stays, and the user learns its state.
+        Publish(path);
+        return {FileProblemOf(syncError),
+                "A(z) " + Quoted(path) + " fájl a helyére került, de a mappája nem írható ki a " +
+                    "lemezre (" + StaMessage::SystemReason(syncError) +
+                    "); áramszünet esetén a korábbi állapot térhet vissza."};
+    }
+    Publish(path);
+    return {};
+}
+
+void SafeSave::Publish(const std::string& path) {
     newLock_ = FileLock(fd_, path, FileLockMode::Exclusive, committed_);
     fd_ = -1;
     oldLock_.Release();
@@ -306,13 +326,6 @@ FileResult SafeSave::Commit() {
         *held_ = std::move(newLock_);
         held_ = nullptr;
     }
-    if (!synced) {
-        return {FileProblemOf(syncError),
-                "A(z) " + Quoted(path) + " fájl a helyére került, de a mappája nem írható ki a " +
-                    "lemezre (" + StaMessage::SystemReason(syncError) +
-                    "); áramszünet esetén a korábbi állapot térhet vissza."};
-    }
-    return {};
 }
 
 void SafeSave::Abandon() {

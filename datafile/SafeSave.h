@@ -79,6 +79,7 @@ private:
     FileResult Start(SaveTemp temp);
     FileResult LockExisting(FileLock& lock);
     FileResult Fail(int error);
+    void Publish(const std::string& path);
     const char* Action() const;
 
     FileTarget target_;

@@ -244,9 +244,13 @@ void RemoveStaleSqliteCompanions(int folderFd, const std::string& name) {
     }
 }
 
-void RemoveOwnTemp(int folderFd, const std::string& name, int fd) {
+void RemoveIfSameFile(int folderFd, const std::string& name, int fd) {
     if (SameFile(folderFd, name, fd)) {
         unlinkat(folderFd, name.c_str(), 0);
     }
+}
+
+void RemoveOwnTemp(int folderFd, const std::string& name, int fd) {
+    RemoveIfSameFile(folderFd, name, fd);
     unlinkat(folderFd, (name + JournalSuffix).c_str(), 0);
 }

@@ -36,3 +36,5 @@ void RemoveStaleSqliteCompanions(int folderFd, const std::string& name);
 
 // Removes the named temporary `name` (and its SQLite journal) if it is still the file `fd`.
 void RemoveOwnTemp(int folderFd, const std::string& name, int fd);
+// Removes the name `name` if it still names the file `fd`.
+void RemoveIfSameFile(int folderFd, const std::string& name, int fd);
