@@ -1,5 +1,6 @@
 // Locking, crash safety and byte stability of .sta files, with child processes where another
 // program or a crash has to be played.
+#include "ForkedChild.h"
 #include "StaFile.h"
 #include "StaTestFiles.h"
 
@@ -17,69 +18,7 @@ namespace {
 
 std::string selfPath;
 
-// A child process started by fork, with a pipe on which it reports; the parent kills it or
-// waits for it.
-class Child {
-public:
-    explicit Child(const std::function<void(int reportFd)>& body) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            throw std::runtime_error("pipe failed");
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            body(fds[1]);
-            _exit(0);
-        }
-        close(fds[1]);
-        readFd_ = fds[0];
-    }
-    ~Child() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            Wait();
-        }
-        close(readFd_);
-    }
-
-    // Everything the child writes until it closes the pipe or dies.
-    std::string ReadAll() {
-        std::string text;
-        char buffer[256];
-        ssize_t n;
-        while ((n = read(readFd_, buffer, sizeof buffer)) > 0) {
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-        return text;
-    }
-    // Blocks until the child reports one byte; false when it died first.
-    bool WaitForReport() {
-        char byte;
-        return read(readFd_, &byte, 1) == 1;
-    }
-    void Kill() {
-        kill(pid_, SIGKILL);
-        const int status = Wait();
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    }
-    int Wait() {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return status;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int readFd_ = -1;
-};
-
-void Report(int fd, const std::string& text) {
-    if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-        _exit(2);
-    }
-}
+using Child = ForkedChild;
 
 // The child's own process image: exec gives it none of the parent's SQLite state.
 struct ExecResult {
