@@ -98,6 +98,20 @@ TEST(StaLocking, AFileHeldByAnotherProcessIsNeitherOpenedNorReplaced) {
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"held.sta"});
 }
 
+TEST(StaLocking, AFileOpenForReadingMayBeReadByOthersButNotWritten) {
+    TempFolder folder;
+    const std::string path = folder.Path("design.sta");
+    MakeSampleFile(path, 1, 1);
+    const StaHandle h = StaOpenFileReadOnly(path.c_str());
+    ASSERT_NE(h, 0) << StaLastError();
+    EXPECT_EQ(RunSelf("--try-read", path).exitCode, 0);
+    const ExecResult writer = RunSelf("--try-open", path);
+    EXPECT_EQ(writer.exitCode, 3);
+    EXPECT_NE(writer.output.find("másik program használja"), std::string::npos) << writer.output;
+    ASSERT_EQ(StaCloseFile(h), StaOk);
+    EXPECT_EQ(RunSelf("--try-open", path).exitCode, 0);
+}
+
 TEST(StaCrash, KilledMidTransactionLeavesTheFileExactlyAsBefore) {
     TempFolder folder;
     const std::string path = folder.Path("design.sta");
@@ -249,16 +263,17 @@ INSTANTIATE_TEST_SUITE_P(Uses, StaUnchangedTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Child modes: "--try-open PATH" exits 0 when the file opens, 3 (printing why) when not;
+// "--try-read PATH" the same for reading only;
 // "--hold PATH" opens it, says so, and keeps it open until its input ends.
 std::optional<int> RunChildMode(int argc, char** argv) {
     if (argc != 3) {
         return std::nullopt;
     }
     const std::string mode = argv[1];
-    if (mode != "--try-open" && mode != "--hold") {
+    if (mode != "--try-open" && mode != "--try-read" && mode != "--hold") {
         return std::nullopt;
     }
-    const StaHandle h = StaOpenFile(argv[2]);
+    const StaHandle h = mode == "--try-read" ? StaOpenFileReadOnly(argv[2]) : StaOpenFile(argv[2]);
     if (h == 0) {
         std::printf("%s\n", StaLastError().c_str());
         return 3;

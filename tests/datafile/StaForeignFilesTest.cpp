@@ -143,6 +143,32 @@ INSTANTIATE_TEST_SUITE_P(
                                         "DELETE FROM sta_variable; END");
                     },
                     "szerkezete eltér"},
+        ForeignCase{"ExtraTable",
+                    [](const std::string& p) { EditedSample(p, "CREATE TABLE notes(x)"); },
+                    "szerkezete eltér"},
+        ForeignCase{"ExtraIndex",
+                    [](const std::string& p) {
+                        EditedSample(p, "CREATE INDEX by_name ON sta_variable(name)");
+                    },
+                    "szerkezete eltér"},
+        ForeignCase{"View",
+                    [](const std::string& p) {
+                        EditedSample(p, "CREATE VIEW v AS SELECT * FROM sta_block");
+                    },
+                    "szerkezete eltér"},
+        ForeignCase{"GeneratedColumn",
+                    [](const std::string& p) {
+                        EditedSample(p, "ALTER TABLE sta_block ADD COLUMN big BLOB "
+                                        "GENERATED ALWAYS AS (zeroblob(100000000)) VIRTUAL");
+                    },
+                    "szerkezete eltér"},
+        ForeignCase{"OtherConstraint",
+                    [](const std::string& p) {
+                        EditedSample(p, "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = "
+                                        "replace(sql, 'block_cases > 0', 'block_cases > 1') "
+                                        "WHERE name = 'sta_info'");
+                    },
+                    "szerkezete eltér"},
         ForeignCase{"Directory", [](const std::string& p) { std::filesystem::create_directory(p); },
                     "mappa"},
         ForeignCase{"NoPermission", [](const std::string& p) { ChangeMode(p, 0); }, "jogosultság",
