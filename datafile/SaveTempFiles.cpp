@@ -1,5 +1,7 @@
 #include "SaveTempFiles.h"
 
+#include "StaOpenFiles.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
