@@ -72,15 +72,27 @@ FileResult FileLock::Acquire(const std::string& path, FileLockMode mode) {
     if (!target.Exists()) {
         return {FileProblem::Missing, "A(z) " + StaMessage::Quoted(path) + " fájl nem található."};
     }
+    return LockFound(target, mode, false, action, *this);
+}
+
+FileResult FileLock::LockFound(const FileTarget& target, FileLockMode mode, bool sharedIfReadOnly,
+                               const char* action, FileLock& lock) {
+    const std::string& path = target.Given();
     // Another descriptor of a file that SQLite holds here would drop SQLite's locks on close.
     if (StaHoldsFile(target.Identity())) {
         return {FileProblem::InUse, "A(z) " + StaMessage::Quoted(path) +
-                                        " fájl már meg van nyitva ebben a programban."};
+                                        " fájl meg van nyitva ebben a programban, ezért " + action +
+                                        "."};
     }
-    const bool exclusive = mode == FileLockMode::Exclusive;
-    const int fd =
-        openat(target.FolderDescriptor(), target.Name().c_str(),
-               (exclusive ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    const int folderFd = target.FolderDescriptor();
+    bool exclusive = mode == FileLockMode::Exclusive;
+    int fd = openat(folderFd, target.Name().c_str(), (exclusive ? O_RDWR : O_RDONLY) | flags);
+    if (fd < 0 && exclusive && sharedIfReadOnly &&
+        (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        exclusive = false;
+        fd = openat(folderFd, target.Name().c_str(), O_RDONLY | flags);
+    }
     if (fd < 0) {
         const int error = errno;
         return {FileProblemOf(error), FileFailureMessage(path, action, error)};
@@ -103,9 +115,7 @@ FileResult FileLock::Acquire(const std::string& path, FileLockMode mode) {
         close(fd);
         return {FileProblemOf(error), FileFailureMessage(path, action, error)};
     }
-    fd_ = fd;
-    path_ = path;
-    mode_ = mode;
-    identity_ = target.Identity();
+    lock = FileLock(fd, path, exclusive ? FileLockMode::Exclusive : FileLockMode::Shared,
+                    target.Identity());
     return {};
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "FileResult.h"
+#include "FileTarget.h"
 #include "StaFileSystem.h"
 
 #include <sys/types.h>
@@ -54,6 +55,10 @@ private:
     friend class SafeSave;
     // Takes over a descriptor that already holds the lock.
     FileLock(int fd, std::string path, FileLockMode mode, StaFileIdentity identity);
+    // Opens the existing file `target` found and locks it into `lock`; with `sharedIfReadOnly`
+    // a file that may not be opened for writing gets a shared lock instead of a refusal.
+    static FileResult LockFound(const FileTarget& target, FileLockMode mode, bool sharedIfReadOnly,
+                                const char* action, FileLock& lock);
 
     int fd_ = -1;
     std::string path_;

@@ -2,7 +2,6 @@
 
 #include "SaveTempFiles.h"
 #include "StaMessages.h"
-#include "StaOpenFiles.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -64,15 +63,6 @@ int RenameWithoutReplacing(int folderFd, const std::string& from, const std::str
     return 0;
 }
 
-void UnlockOwnerByte(int fd) {
-    struct flock lock {};
-    lock.l_type = F_UNLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = TempOwnerOffset;
-    lock.l_len = 1;
-    fcntl(fd, F_OFD_SETLK, &lock);
-}
-
 } // namespace
 
 const char* SafeSave::Action() const {
@@ -132,46 +122,8 @@ FileResult SafeSave::BeginReplacing(FileLock& held, SaveTemp temp) {
 }
 
 FileResult SafeSave::LockExisting(FileLock& lock) {
-    const std::string& path = target_.Given();
-    // Another descriptor of a file that SQLite holds here would drop SQLite's locks on close.
-    if (StaHoldsFile(target_.Identity())) {
-        return {FileProblem::InUse, "A(z) " + Quoted(path) +
-                                        " fájl meg van nyitva ebben a programban, ezért " +
-                                        ReplaceAction + "."};
-    }
-    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    const int folderFd = target_.FolderDescriptor();
-    bool exclusive = true;
-    int fd = openat(folderFd, target_.Name().c_str(), O_RDWR | flags);
-    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
-        // A read-only file may still be replaced; a shared lock keeps our programs out as well.
-        exclusive = false;
-        fd = openat(folderFd, target_.Name().c_str(), O_RDONLY | flags);
-    }
-    if (fd < 0) {
-        const int error = errno;
-        return {FileProblemOf(error), FileFailureMessage(path, ReplaceAction, error)};
-    }
-    struct stat opened {};
-    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
-        StaFileIdentity{opened.st_dev, opened.st_ino} != target_.Identity()) {
-        close(fd);
-        return {FileProblem::Failed, "A(z) " + Quoted(path) +
-                                         " fájlt közben egy másik program lecserélte, ezért " +
-                                         ReplaceAction + "."};
-    }
-    const int error = LockFileInUse(fd, exclusive);
-    if (error == EAGAIN) {
-        close(fd);
-        return {FileProblem::InUse, FileInUseMessage(path, ReplaceAction)};
-    }
-    if (error != 0 && !FileLocksUnsupported(error)) {
-        close(fd);
-        return {FileProblemOf(error), FileFailureMessage(path, ReplaceAction, error)};
-    }
-    lock = FileLock(fd, path, exclusive ? FileLockMode::Exclusive : FileLockMode::Shared,
-                    target_.Identity());
-    return {};
+    // A read-only file may still be replaced; a shared lock keeps our programs out as well.
+    return FileLock::LockFound(target_, FileLockMode::Exclusive, true, ReplaceAction, lock);
 }
 
 FileResult SafeSave::Start(SaveTemp temp) {
@@ -292,7 +244,7 @@ FileResult SafeSave::Commit() {
     }
     done_ = true;
     if (named_) {
-        UnlockOwnerByte(fd_);
+        LockTempOwnerByte(fd_, F_UNLCK);
     }
     struct stat status {};
     fstat(fd_, &status);

@@ -61,15 +61,6 @@ bool LockWhole(int fd) {
     return fcntl(fd, F_OFD_SETLK, &lock) == 0; // l_len 0: the whole file and beyond
 }
 
-int LockOwnerByte(int fd) {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = TempOwnerOffset;
-    lock.l_len = 1;
-    return fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
-}
-
 bool SameFile(int folderFd, const std::string& name, int fd) {
     struct stat byName {};
     struct stat opened {};
@@ -99,6 +90,15 @@ bool StartsWithBytes(int folderFd, const std::string& name, const unsigned char*
 }
 
 } // namespace
+
+int LockTempOwnerByte(int fd, short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = TempOwnerOffset;
+    lock.l_len = 1;
+    return fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+}
 
 int CreateUnnamedTemp(int folderFd, int& error) {
     // Linking it later goes through /proc, or needs a privilege a normal user lacks.
@@ -162,7 +162,7 @@ int CreateOwnedTemp(int folderFd, const std::string& name, std::string& tempName
         }
         // A cleaner of another save may have taken it between the create and the lock: then it
         // is gone, and another name is tried.
-        const int lockError = LockOwnerByte(fd);
+        const int lockError = LockTempOwnerByte(fd, F_WRLCK);
         if ((lockError == 0 || FileLocksUnsupported(lockError)) &&
             SameFile(folderFd, candidate, fd)) {
             tempName = candidate;

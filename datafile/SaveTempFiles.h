@@ -22,6 +22,8 @@ int LinkUnnamedTemp(int fd, int folderFd, const std::string& name);
 // Creates and locks a named temporary for the file `name`; returns its descriptor and sets
 // `tempName`, or -1 with errno in `error`.
 int CreateOwnedTemp(int folderFd, const std::string& name, std::string& tempName, int& error);
+// Takes (F_WRLCK) or gives up (F_UNLCK) the owner's lock of a named temporary; 0 or errno.
+int LockTempOwnerByte(int fd, short type);
 // A fresh temporary name for the file `name`.
 std::string TempNameFor(const std::string& name);
 bool IsTempName(const std::string& name);

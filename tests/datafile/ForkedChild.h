@@ -2,6 +2,7 @@
 // waits for it. Used where another program, or a crash, has to be played.
 #pragma once
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -74,4 +75,19 @@ inline void Report(int fd, const std::string& text) {
     if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
         _exit(2);
     }
+}
+
+// What a child running as another user (and group of the same number) reports; the parent must
+// be root.
+inline std::string RunAsUser(uid_t user, const std::function<std::string()>& body) {
+    ForkedChild child([&](int fd) {
+        if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0) {
+            Report(fd, "setuid failed");
+            _exit(1);
+        }
+        Report(fd, body());
+    });
+    const std::string report = child.ReadAll();
+    child.Wait();
+    return report;
 }

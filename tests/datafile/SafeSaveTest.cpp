@@ -7,7 +7,6 @@
 #include "SqliteLeftovers.h"
 #include "StaTestFiles.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -33,20 +32,6 @@ bool HasLeftovers(const TempFolder& folder) {
 
 bool IsSymlink(const std::string& path) {
     return std::filesystem::is_symlink(std::filesystem::symlink_status(path));
-}
-
-// What a child process running as another user reports; the parent must be root.
-std::string RunAs(uid_t user, const std::function<std::string()>& body) {
-    ForkedChild child([&](int fd) {
-        if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0) {
-            Report(fd, "setuid failed");
-            _exit(1);
-        }
-        Report(fd, body());
-    });
-    const std::string report = child.ReadAll();
-    child.Wait();
-    return report;
 }
 
 struct TargetCase {
@@ -252,7 +237,7 @@ TEST(SafeSave, AGroupThatCannotBeKeptGetsNoMoreThanOthers) {
     const std::string path = folder.Path("shared.csv");
     WriteBytes(path, "old");
     ASSERT_EQ(chmod(path.c_str(), 0660 | 0004), 0);
-    const std::string report = RunAs(
+    const std::string report = RunAsUser(
         Nobody, [&] { return SaveFileAtomically(path, "new", ExistingFile::Replace).message; });
     EXPECT_EQ(report, "");
     struct stat status {};

@@ -6,7 +6,6 @@
 #include "StaMessages.h"
 #include "StaTestFiles.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -19,18 +18,8 @@ namespace {
 
 constexpr uid_t Nobody = 65534;
 
-// What a child running as `nobody` reports; empty when not root (the test then skips).
 std::string AsNobody(const std::function<std::string()>& body) {
-    ForkedChild child([&](int fd) {
-        if (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0) {
-            Report(fd, "setuid failed");
-            _exit(1);
-        }
-        Report(fd, body());
-    });
-    const std::string report = child.ReadAll();
-    child.Wait();
-    return report;
+    return RunAsUser(Nobody, body);
 }
 
 std::string OpenAndDescribe(const std::string& path, bool readOnly) {
