@@ -7,7 +7,7 @@
 // negative (an StaError code) on failure.
 //
 // Changes are held in a transaction: StaFlush and StaCloseFile commit them, StaDiscardChanges
-// drops everything since the last commit. StaCloseFile always releases the handle; when its
+// drops everything since the last commit, and StaAbandonFile drops it and closes. StaCloseFile always releases the handle; when its
 // commit fails it says so, and the file keeps what was last committed. After a crash the file holds
 // exactly what was last committed. A file is locked exclusively while it is open.
 //
@@ -37,6 +37,10 @@ inline constexpr std::size_t StaMaxNameBytes = 63;
 StaHandle StaOpenFile(const char* path);
 StaHandle StaCreateFile(std::int16_t variableCount, std::int32_t caseCount, const char* path);
 StaStatus StaCloseFile(StaHandle handle);
+// Closes without committing: every change since the last commit is dropped, nothing is written
+// or read back, and the file stays exactly as last committed. Fails only for an unknown handle;
+// never for lack of memory or a disk error. The way to give a file up unchanged.
+StaStatus StaAbandonFile(StaHandle handle);
 StaStatus StaFlush(StaHandle handle);
 StaStatus StaDiscardChanges(StaHandle handle);
 
