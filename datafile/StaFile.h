@@ -7,7 +7,7 @@
 // negative (an StaError code) on failure.
 //
 // Changes are held in a transaction: StaFlush and StaCloseFile commit them, StaDiscardChanges
-// drops everything since the last commit, and StaAbandonFile drops it and closes. StaCloseFile always releases the handle; when its
+// drops everything since the last commit. StaCloseFile always releases the handle; when its
 // commit fails it says so, and the file keeps what was last committed. After a crash the file holds
 // exactly what was last committed. A file is locked exclusively while it is open.
 //
