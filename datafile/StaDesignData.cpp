@@ -12,18 +12,23 @@ bool StaDesignData::Failed() {
 
 // The library numbers variables and cases with narrower types; a wider number must not wrap.
 bool StaDesignData::CheckCell(std::int64_t variable, std::int64_t caseNumber) {
+    if (variable >= 1 && variable <= StaMaxVariables && caseNumber >= 1 &&
+        caseNumber <= std::numeric_limits<std::int32_t>::max()) {
+        return true;
+    }
+    return RefuseCell(variable, caseNumber);
+}
+
+bool StaDesignData::RefuseCell(std::int64_t variable, std::int64_t caseNumber) {
     if (variable < 1 || variable > StaMaxVariables) {
         error_ = "A változó sorszáma (" + std::to_string(variable) +
                  ") kívül esik a megengedett tartományon (1–" + std::to_string(StaMaxVariables) +
                  ").";
-        return false;
-    }
-    if (caseNumber < 1 || caseNumber > std::numeric_limits<std::int32_t>::max()) {
+    } else {
         error_ = "Az eset sorszáma (" + std::to_string(caseNumber) +
                  ") kívül esik a megengedett tartományon.";
-        return false;
     }
-    return true;
+    return false;
 }
 
 std::int64_t StaDesignData::VariableCount() {

@@ -20,8 +20,9 @@ public:
     std::string LastError() const override { return error_; }
 
 private:
-    bool Failed();
+    [[gnu::cold]] bool Failed();
     bool CheckCell(std::int64_t variable, std::int64_t caseNumber);
+    [[gnu::cold]] bool RefuseCell(std::int64_t variable, std::int64_t caseNumber);
 
     StaHandle handle_;
     std::string error_;
