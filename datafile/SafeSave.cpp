@@ -143,6 +143,7 @@ FileResult SafeSave::Start(SaveTemp temp) {
         if (fd_ < 0) {
             return Fail(error);
         }
+        tempJournal_ = TempJournalName(tempName_);
         tempPath_ = (target_.Folder() == "/" ? "" : target_.Folder()) + "/" + tempName_;
     }
     return {};
@@ -225,6 +226,7 @@ FileResult SafeSave::Commit() {
         // rename() is the only atomic replace: the unnamed file gets a name for a moment.
         for (int attempt = 0; attempt < 100; ++attempt) {
             tempName_ = TempNameFor(name);
+            tempJournal_ = TempJournalName(tempName_);
             placed = LinkUnnamedTemp(fd_, folderFd, tempName_);
             if (placed != EEXIST) {
                 break;
@@ -283,7 +285,7 @@ void SafeSave::Publish(const std::string& path) {
 void SafeSave::Abandon() {
     if (fd_ >= 0) {
         if (named_ && !done_) {
-            RemoveOwnTemp(target_.FolderDescriptor(), tempName_, fd_);
+            RemoveOwnTemp(target_.FolderDescriptor(), tempName_, tempJournal_, fd_);
         }
         close(fd_);
         fd_ = -1;
@@ -291,6 +293,7 @@ void SafeSave::Abandon() {
     named_ = false;
     done_ = false;
     tempName_.clear();
+    tempJournal_.clear();
     tempPath_.clear();
     oldLock_.Release();
     newLock_.Release();

@@ -67,7 +67,7 @@ public:
     // Appends to the temporary file.
     FileResult Write(std::string_view bytes);
     FileResult Commit();
-    // Removes the temporary (if not committed) and releases every lock.
+    // Removes the temporary (if not committed) and releases every lock; allocates nothing.
     void Abandon();
 
     // After Commit: the new file's identity, and its lock, which it has held since before it
@@ -91,6 +91,7 @@ private:
     int fd_ = -1;
     bool named_ = false;
     std::string tempName_;
+    std::string tempJournal_;
     std::string tempPath_;
     bool done_ = false;
     StaFileIdentity committed_;

@@ -252,7 +252,11 @@ void RemoveIfSameFile(int folderFd, const std::string& name, int fd) {
     }
 }
 
-void RemoveOwnTemp(int folderFd, const std::string& name, int fd) {
+std::string TempJournalName(const std::string& tempName) {
+    return tempName + JournalSuffix;
+}
+
+void RemoveOwnTemp(int folderFd, const std::string& name, const std::string& journal, int fd) {
     RemoveIfSameFile(folderFd, name, fd);
-    unlinkat(folderFd, (name + JournalSuffix).c_str(), 0);
+    unlinkat(folderFd, journal.c_str(), 0);
 }

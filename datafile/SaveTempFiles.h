@@ -36,7 +36,9 @@ void RemoveDeadTemps(int folderFd);
 // whose lock the caller holds, or that does not exist.
 void RemoveStaleSqliteCompanions(int folderFd, const std::string& name);
 
-// Removes the named temporary `name` (and its SQLite journal) if it is still the file `fd`.
-void RemoveOwnTemp(int folderFd, const std::string& name, int fd);
+// Removes the named temporary `name` if it is still the file `fd`, and its SQLite journal
+// `journal` (made beforehand, so that removing allocates nothing).
+void RemoveOwnTemp(int folderFd, const std::string& name, const std::string& journal, int fd);
+std::string TempJournalName(const std::string& tempName);
 // Removes the name `name` if it still names the file `fd`.
 void RemoveIfSameFile(int folderFd, const std::string& name, int fd);

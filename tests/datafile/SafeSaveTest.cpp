@@ -151,6 +151,32 @@ TEST(SafeSave, RefuseNoticesAFileThatAppearedDuringTheSave) {
     }
 }
 
+TEST(SafeSave, AFileCreatedOnCloseAppearsOnlyWhenClosedAndAbandoningLeavesNothing) {
+    TempFolder folder;
+    const std::string path = folder.Path("import.sta");
+    MakeSampleFile(path, 1, 1);
+    const std::string before = ReadBytes(path);
+    for (const bool abandon : {true, false}) {
+        const StaHandle h = StaCreateFileOnClose(2, 3, path.c_str(), true);
+        ASSERT_NE(h, 0) << StaLastError();
+        ASSERT_EQ(StaSetData(h, 2, 3, 7.0), StaOk);
+        ASSERT_EQ(StaFlush(h), StaOk);
+        EXPECT_TRUE(ReadBytes(path) == before);
+        // Another program cannot take the old file meanwhile.
+        ForkedChild other([&](int fd) { Report(fd, StaOpenFile(path.c_str()) == 0 ? "n" : "y"); });
+        EXPECT_EQ(other.ReadAll(), "n");
+        ASSERT_EQ(abandon ? StaAbandonFile(h) : StaCloseFile(h), StaOk) << StaLastError();
+        EXPECT_EQ(folder.Entries(), std::vector<std::string>{"import.sta"});
+        EXPECT_EQ(ReadBytes(path) == before, abandon);
+    }
+    const StaHandle h = StaOpenFile(path.c_str());
+    ASSERT_NE(h, 0) << StaLastError();
+    EXPECT_EQ(Cell(h, 2, 3), 7.0);
+    StaCloseFile(h);
+    EXPECT_EQ(StaCreateFileOnClose(1, 1, path.c_str(), false), 0);
+    EXPECT_NE(StaLastError().find("már létezik"), std::string::npos) << StaLastError();
+}
+
 TEST(SafeSave, AnAbandonedSaveLeavesTheTargetAndNoTemporary) {
     for (SaveTemp temp : {SaveTemp::Unnamed, SaveTemp::Named}) {
         TempFolder folder;
