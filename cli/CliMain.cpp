@@ -1,4 +1,5 @@
 #include "CliCommand.h"
+#include "ProgramVersion.h"
 
 #include <QCommandLineParser>
 
@@ -14,7 +15,8 @@ void PrintOverview(std::ostream& out) {
         out << "  " << QString(command.name).leftJustified(10).toStdString() << " "
             << command.summary << "\n";
     }
-    out << "\nEgy parancs súgója: meresszim-cli <parancs> --help\n";
+    out << "\nEgy parancs súgója: meresszim-cli <parancs> --help\n"
+           "A program verziója: meresszim-cli --version\n";
 }
 
 } // namespace
@@ -40,6 +42,8 @@ int RunCli(const QStringList& arguments, CliStreams& io) {
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption help({"h", "help"}, "Ez a súgó.");
     parser.addOption(help);
+    const QCommandLineOption version("version", "A program neve és verziója.");
+    parser.addOption(version);
     parser.addPositionalArgument("parancs", "A végrehajtandó parancs.");
     if (!parser.parse(arguments)) {
         io.err << "meresszim-cli: ismeretlen kapcsoló: "
@@ -51,6 +55,10 @@ int RunCli(const QStringList& arguments, CliStreams& io) {
     if (rest.isEmpty()) {
         if (parser.isSet(help)) {
             PrintOverview(io.out);
+            return CliSuccess;
+        }
+        if (parser.isSet(version)) {
+            io.out << ProgramVersionLine("meresszim-cli") << "\n";
             return CliSuccess;
         }
         io.err << "meresszim-cli: hiányzik a parancs. (Segítség: meresszim-cli --help)\n";

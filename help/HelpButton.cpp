@@ -1,6 +1,7 @@
 #include "HelpButton.h"
 
 #include "HelpPaths.h"
+#include "ProgramFiles.h"
 
 #include <QCoreApplication>
 
@@ -12,7 +13,7 @@ void OpenProgramHelp(std::unique_ptr<HTMLHelp>& AppHelp, HelpWindowHandle callin
         AppHelp =
             create ? create() : std::make_unique<HTMLHelp>(MakePlatformHelpServices(), folder);
     // Both settings are written on every click, so nothing else is ever displayed.
-    AppHelp->CHMFile(JoinHelpPath(folder, QStringLiteral("Sugo.chm")));
+    AppHelp->CHMFile(JoinHelpPath(ProgramHelpFolder(folder), QStringLiteral("Sugo.chm")));
     AppHelp->HHTopicURL(QStringLiteral("Sugo.htm"));
     AppHelp->HHDisplayTopicURL(callingForm);
 }

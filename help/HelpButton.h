@@ -1,6 +1,7 @@
 #pragma once
-// The help button of the main window: opens the manual "Sugo.chm" beside the program on its
-// start topic "Sugo.htm". The window keeps AppHelp; it is created here on the first click.
+// The help button of the main window: opens the manual "Sugo.chm" beside the program (or in
+// the installed data folder, ProgramFiles.h) on its start topic "Sugo.htm". The window keeps
+// AppHelp; it is created here on the first click.
 
 #include "HTMLHelp.h"
 

@@ -11,6 +11,7 @@
 #include "ui_Form1.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QHeaderView>
 #include <QScreen>
 
@@ -22,6 +23,15 @@ static void InitIconResources() {
 namespace {
 constexpr int OuterWidthTwips = 6115;
 constexpr int GridRowHeightTwips = 300;
+
+std::function<QString()> DialogFolder(const Form1Services& services) {
+    if (services.DataFolder) {
+        return services.DataFolder;
+    }
+    return [folder = services.ProgramFolder] {
+        return QDir(folder).filePath(ProgramTexts::DataFolderName);
+    };
+}
 } // namespace
 
 Form1::Form1(AppState& state, Form1Services services, QWidget* parent)
@@ -29,7 +39,7 @@ Form1::Form1(AppState& state, Form1Services services, QWidget* parent)
     , state_(state)
     , services_(std::move(services))
     , ui_(std::make_unique<Ui::Form1>())
-    , log_(state, *services_.Dialogs, services_.ProgramFolder)
+    , log_(state, *services_.Dialogs, DialogFolder(services_))
     , exit_(state, log_, services_.EndProgram) {
     InitIconResources();
     ui_->setupUi(this);
@@ -43,7 +53,7 @@ Form1::Form1(AppState& state, Form1Services services, QWidget* parent)
     grid.setCurrentCell(1, 0);
     editor_ = new FactorEditor(grid, *ui_->Edit, state_, *services_.Dialogs, this);
     series_ = std::make_unique<SeriesPanel>(
-        state_, *services_.Dialogs, services_.ProgramFolder,
+        state_, *services_.Dialogs, DialogFolder(services_),
         SeriesPanelWidgets{ui_->Command6, ui_->Label3, ui_->Shape1, ui_->Shape2}, this);
     ConnectHandlers();
     Load();

@@ -17,10 +17,11 @@ QByteArray LibraryText(const QString& text) {
 
 } // namespace
 
-MeasurementLog::MeasurementLog(AppState& state, UserDialogs& dialogs, QString programFolder)
+MeasurementLog::MeasurementLog(AppState& state, UserDialogs& dialogs,
+                               std::function<QString()> dataFolder)
     : state_(state)
     , dialogs_(dialogs)
-    , programFolder_(std::move(programFolder)) {}
+    , dataFolder_(std::move(dataFolder)) {}
 
 bool MeasurementLog::IsOpen() const {
     const OpenDataFile& file = state_.OpenDataFile;
@@ -31,7 +32,7 @@ bool MeasurementLog::CreateMeasurementLog() {
     OpenFileRequest request;
     request.HideReadOnly = true;
     request.AllowNewFile = true;
-    request.InitialFolder = programFolder_ + u'/' + ProgramTexts::DataFolderName;
+    request.InitialFolder = dataFolder_();
     request.Filter = ProgramTexts::DataFileFilter;
     const QString path = dialogs_.AskOpenFileName(request);
     if (path.isEmpty()) {

@@ -9,14 +9,14 @@
 #include "UserDialogs.h"
 
 #include <QAbstractButton>
-#include <QDir>
+#include <QFile>
 #include <QLabel>
 
-SeriesPanel::SeriesPanel(AppState& state, UserDialogs& dialogs, QString programFolder,
+SeriesPanel::SeriesPanel(AppState& state, UserDialogs& dialogs, std::function<QString()> dataFolder,
                          SeriesPanelWidgets widgets, QWidget* dialogParent)
     : state_(state)
     , dialogs_(dialogs)
-    , programFolder_(std::move(programFolder))
+    , dataFolder_(std::move(dataFolder))
     , w_(widgets)
     , dialogParent_(dialogParent) {}
 
@@ -32,7 +32,7 @@ void SeriesPanel::OnBrowseClicked() {
 void SeriesPanel::LoadDesignFile() {
     OpenDataFile& file = state_.OpenDataFile;
     OpenFileRequest request;
-    request.InitialFolder = QDir(programFolder_).filePath(ProgramTexts::DataFolderName);
+    request.InitialFolder = dataFolder_();
     request.Filter = ProgramTexts::DataFileFilter;
     request.AllowNewFile = false;
     file.DataFileName = dialogs_.AskOpenFileName(request);
