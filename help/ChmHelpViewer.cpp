@@ -2,6 +2,7 @@
 
 #include "ChmArchive.h"
 #include "ChmViewerWindow.h"
+#include "PlainText.h"
 #include "WhatTopicText.h"
 
 #include <QCoreApplication>
@@ -58,15 +59,18 @@ std::optional<HelpWindowHandle> ChmHelpViewer::Call(HelpWindowHandle owner, cons
                    kCaption, HelpBoxIcon::Warning);
         return HelpWindowHandle{0};
     }
-    // Our viewer has no index, search or context-number map: those requests show the start
-    // page, and a keyword is looked up as a topic name.
+    // Our viewer has no index or search: those requests show the start page, and a keyword
+    // is looked up as a topic name. A context number goes through the file's context map.
     const QString topic =
         command == HelpCommand::DisplayTopic ? request.Topic
+        : command == HelpCommand::HelpContext ? window_->ContextTopic(request.TopicId)
         : command == HelpCommand::KeywordLookup || command == HelpCommand::AlinkLookup
             ? request.DefaultUrl
             : QString();
     window_->ShowTopic(topic);
     QWidget* ownerWidget = owner == 0 ? nullptr : QWidget::find(owner);
+    // A minimised window comes back as it was before, then to the front.
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
     window_->show();
     if (window_->windowHandle() != nullptr)
         window_->windowHandle()->setTransientParent(
@@ -81,7 +85,8 @@ std::optional<HelpWindowHandle> ChmHelpViewer::ShowPopup(HelpWindowHandle, const
     const QString text = PopupText(helpFile, popup);
     if (text.isEmpty())
         return HelpWindowHandle{0};
-    QWhatsThis::showText(QCursor::pos(), text);
+    // The popup file is plain text: shown literally, never read as markup.
+    QWhatsThis::showText(QCursor::pos(), PlainTextAsRichText(text));
     return HelpWindowHandle{0};
 }
 

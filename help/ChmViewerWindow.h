@@ -1,6 +1,7 @@
 #pragma once
 // The Linux help viewer: a top-level window with the file's table of contents, the topic
 // page and back/forward buttons. It has no parent, so it lives apart from the main window.
+// The contents pane follows the page shown, however it was reached.
 
 #include "ChmArchive.h"
 
@@ -8,6 +9,7 @@
 
 class ChmTextBrowser;
 class QLabel;
+class QSplitter;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -22,11 +24,14 @@ public:
     QString FilePath() const { return filePath_; }
     // Shows a topic of the open file; an empty topic shows the file's first page.
     void ShowTopic(const QString& topic);
+    // The topic of a context number in the open file's map; empty when it has none.
+    QString ContextTopic(qint32 contextId) const;
 
 private:
     void FillContents(const ChmArchive& archive);
+    void FitContentsWidth();
     void OpenContentsItem(QTreeWidgetItem* item);
-    void UpdateTitle();
+    void PageChanged();
 
     QString filePath_;
     QString defaultTopic_;
@@ -35,4 +40,5 @@ private:
     QLabel* topicTitle_;
     QToolButton* back_;
     QToolButton* forward_;
+    QSplitter* splitter_;
 };

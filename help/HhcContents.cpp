@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 QString Attribute(const QString& tagBody, const QString& name) {
     const QRegularExpression pattern(
@@ -37,7 +39,7 @@ std::vector<ContentsEntry> ParseHhcContents(const QByteArray& hhc) {
             if (!closing) {
                 inObject = true;
                 current = ContentsEntry{};
-                current.Depth = std::max(0, depth - 1);
+                current.Depth = std::clamp(depth - 1, 0, MaxContentsDepth);
             } else if (inObject) {
                 inObject = false;
                 if (!current.Name.isEmpty())

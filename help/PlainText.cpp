@@ -1,0 +1,7 @@
+#include "PlainText.h"
+
+#include <QTextDocument>
+
+QString PlainTextAsRichText(const QString& text) {
+    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+}
