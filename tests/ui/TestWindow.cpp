@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTableWidget>
 #include <QTest>
+#include <QWindow>
 
 TestWindow::TestWindow(const ConfigTextTable& config, const QLocale& locale) {
     QLocale::setDefault(locale);
@@ -40,6 +41,12 @@ void TestWindow::EnterFactorValue(int row, const QString& text) {
 
 void TestWindow::ClickSzamol() {
     QTest::mouseClick(Controls().Command1, Qt::LeftButton);
+}
+
+void TestWindow::ClickThroughWindow(QWidget& target) {
+    QWindow* native = window_->windowHandle();
+    const QPoint at = target.mapTo(window_.get(), target.rect().center());
+    QTest::mouseClick(native, Qt::LeftButton, {}, at);
 }
 
 ConfigTextTable ShippedWith(int id, const QString& text) {

@@ -30,6 +30,9 @@ public:
     void EnterFactorValue(int row, const QString& text);
     void DoubleClickCell(int row, int column);
     void ClickSzamol();
+    // A click as the window system delivers it: through the native window, before any
+    // widget takes the focus.
+    void ClickThroughWindow(QWidget& target);
 
     AppState State;
     ScriptedDialogs Dialogs;
