@@ -1,7 +1,5 @@
 #include "ChmArchive.h"
 
-#include "ChmContextMap.h"
-
 #include <QFile>
 
 #include <chm_lib.h>
@@ -53,11 +51,4 @@ QStringList ChmArchive::Files() const {
     QStringList files;
     chm_enumerate(file_.get(), CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, CollectFile, &files);
     return files;
-}
-
-QString ChmArchive::ContextTopic(qint32 contextId) const {
-    const QByteArray ivb = Read(QStringLiteral("/#IVB")).value_or(QByteArray());
-    const QByteArray strings = Read(QStringLiteral("/#STRINGS")).value_or(QByteArray());
-    const QString stored = FindChmContextTopic(ivb, strings, contextId);
-    return stored.isEmpty() ? QString() : ContextTopicInFiles(stored, Files());
 }

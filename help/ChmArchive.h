@@ -20,9 +20,6 @@ public:
     std::optional<QByteArray> Read(const QString& objectPath) const;
     // The paths of the ordinary files inside.
     QStringList Files() const;
-    // The topic that a context number stands for in the file's context map (its [MAP] and
-    // [ALIAS] sections), as a path inside the file; empty when the number is not mapped.
-    QString ContextTopic(qint32 contextId) const;
 
 private:
     struct Closer {

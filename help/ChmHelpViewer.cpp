@@ -59,11 +59,10 @@ std::optional<HelpWindowHandle> ChmHelpViewer::Call(HelpWindowHandle owner, cons
                    kCaption, HelpBoxIcon::Warning);
         return HelpWindowHandle{0};
     }
-    // Our viewer has no index or search: those requests show the start page, and a keyword
-    // is looked up as a topic name. A context number goes through the file's context map.
+    // Our viewer has no index, search or context-number map: those requests show the start
+    // page, and a keyword is looked up as a topic name.
     const QString topic =
         command == HelpCommand::DisplayTopic ? request.Topic
-        : command == HelpCommand::HelpContext ? window_->ContextTopic(request.TopicId)
         : command == HelpCommand::KeywordLookup || command == HelpCommand::AlinkLookup
             ? request.DefaultUrl
             : QString();

@@ -21,7 +21,6 @@ public:
     explicit ChmTextBrowser(QWidget* parent = nullptr);
 
     void SetArchive(std::optional<ChmArchive> archive);
-    const ChmArchive* Archive() const { return archive_ ? &*archive_ : nullptr; }
     static QUrl TopicUrl(const QString& topic);
     static bool IsInsideFile(const QUrl& url);
 

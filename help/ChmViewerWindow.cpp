@@ -97,11 +97,6 @@ bool ChmViewerWindow::OpenFile(const QString& path) {
     return true;
 }
 
-QString ChmViewerWindow::ContextTopic(qint32 contextId) const {
-    const ChmArchive* archive = browser_->Archive();
-    return archive != nullptr ? archive->ContextTopic(contextId) : QString();
-}
-
 void ChmViewerWindow::FillContents(const ChmArchive& archive) {
     contents_->clear();
     defaultTopic_.clear();

@@ -24,8 +24,6 @@ public:
     QString FilePath() const { return filePath_; }
     // Shows a topic of the open file; an empty topic shows the file's first page.
     void ShowTopic(const QString& topic);
-    // The topic of a context number in the open file's map; empty when it has none.
-    QString ContextTopic(qint32 contextId) const;
 
 private:
     void FillContents(const ChmArchive& archive);

@@ -1,10 +1,13 @@
 #include "HelpButton.h"
 
+#include "HelpContextMap.h"
 #include "HelpPaths.h"
 
 #include <QCoreApplication>
 
 namespace {
+const QString StartTopic = QStringLiteral("Sugo.htm");
+
 // The program's one help object, set on the manual beside the program.
 HTMLHelp& ProgramHelp(std::unique_ptr<HTMLHelp>& AppHelp, const QString& programFolder,
                       const HTMLHelpFactory& create) {
@@ -22,7 +25,7 @@ void OpenProgramHelp(std::unique_ptr<HTMLHelp>& AppHelp, HelpWindowHandle callin
                      const QString& programFolder, const HTMLHelpFactory& create) {
     HTMLHelp& help = ProgramHelp(AppHelp, programFolder, create);
     // Both settings are written on every click, so nothing else is ever displayed.
-    help.HHTopicURL(QStringLiteral("Sugo.htm"));
+    help.HHTopicURL(StartTopic);
     help.HHDisplayTopicURL(callingForm);
 }
 
@@ -30,6 +33,7 @@ void OpenProgramHelpContext(std::unique_ptr<HTMLHelp>& AppHelp, HelpWindowHandle
                             qint32 contextId, const QString& programFolder,
                             const HTMLHelpFactory& create) {
     HTMLHelp& help = ProgramHelp(AppHelp, programFolder, create);
-    help.HHTopicID(contextId);
-    help.HHDisplayTopicID(callingForm);
+    const QString topic = HelpContextTopic(help.CHMFile(), contextId);
+    help.HHTopicURL(topic.isEmpty() ? StartTopic : topic);
+    help.HHDisplayTopicURL(callingForm);
 }

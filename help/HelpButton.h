@@ -15,7 +15,8 @@ void OpenProgramHelp(std::unique_ptr<HTMLHelp>& AppHelp, HelpWindowHandle callin
                      const QString& programFolder = QString(),
                      const HTMLHelpFactory& create = HTMLHelpFactory());
 
-// The manual at the topic that the context number stands for in its context map.
+// The manual at the topic that the context number stands for in the manual's context map;
+// at its start topic when the map has no topic for it.
 void OpenProgramHelpContext(std::unique_ptr<HTMLHelp>& AppHelp, HelpWindowHandle callingForm,
                             qint32 contextId, const QString& programFolder = QString(),
                             const HTMLHelpFactory& create = HTMLHelpFactory());

@@ -8,7 +8,9 @@
 #include <QTest>
 #include <QWindow>
 
-TestWindow::TestWindow(const ConfigTextTable& config, const QLocale& locale) {
+TestWindow::TestWindow(const ConfigTextTable& config, const QLocale& locale,
+                       const QString& programFolder)
+    : ProgramFolder(programFolder) {
     QLocale::setDefault(locale);
     ApplyProgramFont(*qApp);
     StartupServices services;

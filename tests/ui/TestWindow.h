@@ -18,7 +18,8 @@ public:
     // Starts with `config` (the shipped table unless given); `locale` becomes the default
     // locale first, as the user's locale would be.
     explicit TestWindow(const ConfigTextTable& config = ConfigTextTable::Shipped(),
-                        const QLocale& locale = QLocale(QLocale::Hungarian, QLocale::Hungary));
+                        const QLocale& locale = QLocale(QLocale::Hungarian, QLocale::Hungary),
+                        const QString& programFolder = QStringLiteral("/opt/meresszim"));
     ~TestWindow();
 
     bool Started() const { return window_ != nullptr; }
@@ -37,7 +38,7 @@ public:
     AppState State;
     ScriptedDialogs Dialogs;
     int EndProgramCalls = 0;
-    QString ProgramFolder = QStringLiteral("/opt/meresszim");
+    const QString ProgramFolder;
 
 private:
     std::unique_ptr<Form1> window_;

@@ -4,6 +4,7 @@
 #include "TestWindow.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTest>
 
 namespace {
@@ -16,6 +17,9 @@ FakeHelpPlatform UseFakeHelp(TestWindow& program) {
     program.State.AppHelp = std::make_unique<HTMLHelp>(platform.Services(), program.ProgramFolder);
     return platform;
 }
+
+// A program whose folder holds the compiled manual.
+const QString ManualFolder = QFileInfo(QStringLiteral(MERESSZIM_HELP_FILE)).absolutePath();
 
 } // namespace
 
@@ -59,21 +63,22 @@ void KeyboardTest::enterPressesTheFocusedButton() {
 
 void KeyboardTest::f1OpensTheFocusedControlsTopic_data() {
     QTest::addColumn<QString>("control");
-    QTest::addColumn<int>("context");
-    QTest::newRow("the grid") << "MSFlexGrid1" << 2;
-    QTest::newRow("the value editor") << "Edit" << 4;
-    QTest::newRow("Számol") << "Command1" << 6;
-    QTest::newRow("Kilép") << "Command2" << 8;
-    QTest::newRow("Súgó") << "Command4" << 9;
-    QTest::newRow("Fájl megnyitása...") << "Command3" << 10;
-    // The result box has no number of its own: the window's.
-    QTest::newRow("the result") << "Text4" << 13;
+    QTest::addColumn<QString>("topic"); // as the manual's context map names it
+    QTest::newRow("the grid (2)") << "MSFlexGrid1" << "egyedi.htm#tablazat";
+    QTest::newRow("the value editor (4)") << "Edit" << "egyedi.htm#ertek";
+    QTest::newRow("Számol (6)") << "Command1" << "egyedi.htm#meres";
+    QTest::newRow("Kilép (8)") << "Command2" << "Sugo.htm#ablak";
+    QTest::newRow("Súgó (9)") << "Command4" << "Sugo.htm#ablak";
+    QTest::newRow("Fájl megnyitása... (10)") << "Command3" << "naplo.htm";
+    // The result box has no number of its own: the window's (13).
+    QTest::newRow("the result (13)") << "Text4" << "Sugo.htm";
 }
 
 void KeyboardTest::f1OpensTheFocusedControlsTopic() {
     QFETCH(QString, control);
-    QFETCH(int, context);
-    TestWindow program;
+    QFETCH(QString, topic);
+    TestWindow program(ConfigTextTable::Shipped(), QLocale(QLocale::Hungarian, QLocale::Hungary),
+                       ManualFolder);
     const FakeHelpPlatform help = UseFakeHelp(program);
     program.EnterFactorValue(1, QStringLiteral("120"));
     if (control == "Edit") {
@@ -84,11 +89,12 @@ void KeyboardTest::f1OpensTheFocusedControlsTopic() {
     QCOMPARE(QApplication::focusWidget(), focused);
     QTest::keyClick(focused, Qt::Key_F1);
 
+    // Through the program's help object, as "Súgó" goes, at the control's topic.
     QCOMPARE(help.Viewer->Calls.size(), std::size_t{1});
     const ViewerCall& call = help.Viewer->Calls.front();
-    QCOMPARE(call.Command, HelpCommand::HelpContext);
-    QCOMPARE(call.Request.TopicId, context);
-    QCOMPARE(call.Target, program.ProgramFolder + QStringLiteral("/Sugo.chm"));
+    QCOMPARE(call.Command, HelpCommand::DisplayTopic);
+    QCOMPARE(call.Request.Topic, topic);
+    QCOMPARE(call.Target, ManualFolder + QStringLiteral("/Sugo.chm"));
     QVERIFY(help.Box->Shown.empty());
 }
 
