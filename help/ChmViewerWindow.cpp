@@ -107,11 +107,16 @@ void ChmViewerWindow::FillContents(const ChmArchive& archive) {
     std::vector<ContentsEntry> entries;
     if (hhc != files.end())
         entries = ParseHhcContents(archive.Read(*hhc).value_or(QByteArray()));
+    // The tree is built apart and handed over at once: one insertion, however long the list.
+    QList<QTreeWidgetItem*> roots;
     std::vector<QTreeWidgetItem*> parents;
     for (const ContentsEntry& entry : entries) {
         parents.resize(std::min<std::size_t>(parents.size(), entry.Depth));
-        auto* item =
-            parents.empty() ? new QTreeWidgetItem(contents_) : new QTreeWidgetItem(parents.back());
+        auto* item = new QTreeWidgetItem;
+        if (parents.empty())
+            roots.append(item);
+        else
+            parents.back()->addChild(item);
         item->setText(0, entry.Name);
         // A title too long for the pane is read whole in its tooltip.
         item->setToolTip(0, PlainTextAsRichText(entry.Name));
@@ -120,6 +125,7 @@ void ChmViewerWindow::FillContents(const ChmArchive& archive) {
         if (defaultTopic_.isEmpty() && !entry.Local.isEmpty())
             defaultTopic_ = entry.Local;
     }
+    contents_->addTopLevelItems(roots);
     contents_->expandAll();
     contents_->setVisible(!entries.empty());
     FitContentsWidth();
