@@ -132,7 +132,10 @@ void ChmViewerWindow::FillContents(const ChmArchive& archive) {
 }
 
 void ChmViewerWindow::FitContentsWidth() {
-    // The titles' width, measured with the column fitted to them for a moment.
+    // The titles' width, measured with the column fitted to them for a moment, in the style
+    // the pane is drawn with.
+    ensurePolished();
+    contents_->ensurePolished();
     QHeaderView& header = *contents_->header();
     header.setStretchLastSection(false);
     contents_->resizeColumnToContents(0);
@@ -141,7 +144,8 @@ void ChmViewerWindow::FitContentsWidth() {
     const int frame =
         2 * contents_->frameWidth() + contents_->verticalScrollBar()->sizeHint().width();
     const int wanted = titles + frame;
-    const int total = splitter_->width() > 0 ? splitter_->width() : kInitialWidth;
+    layout()->activate(); // the splitter's width as the window lays it out
+    const int total = splitter_->width();
     const int pane = std::min(wanted, static_cast<int>(total * kMaxContentsShare));
     splitter_->setSizes({pane, total - pane});
 }
@@ -159,12 +163,13 @@ void ChmViewerWindow::ShowTopic(const QString& topic) {
         browser_->reload();
     else
         browser_->setSource(url, QTextDocument::HtmlResource);
-    PageChanged();
+    PageChanged(browser_->source());
 }
 
-void ChmViewerWindow::PageChanged() {
+// `url` is the page now shown: while the browser announces it, its source() is still the old one.
+void ChmViewerWindow::PageChanged(const QUrl& url) {
     topicTitle_->setText(browser_->documentTitle());
-    const QString page = PagePath(browser_->source());
+    const QString page = PagePath(url);
     for (QTreeWidgetItemIterator it(contents_); *it != nullptr; ++it) {
         const QString local = (*it)->data(0, kLocalRole).toString();
         if (!local.isEmpty() && PagePath(ChmTextBrowser::TopicUrl(local)) == page) {

@@ -29,7 +29,7 @@ private:
     void FillContents(const ChmArchive& archive);
     void FitContentsWidth();
     void OpenContentsItem(QTreeWidgetItem* item);
-    void PageChanged();
+    void PageChanged(const QUrl& url);
 
     QString filePath_;
     QString defaultTopic_;

@@ -2,6 +2,7 @@
 #include "ChmTextBrowser.h"
 #include "ChmViewerWindow.h"
 #include "HelpFakes.h"
+#include "PlainText.h"
 
 #include <QFile>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 const QString kManual = QStringLiteral(MERESSZIM_HELP_FILE);
@@ -80,6 +82,52 @@ private Q_SLOTS:
         QVERIFY(forward->isEnabled());
         QTest::mouseClick(forward, Qt::LeftButton);
         QCOMPARE(title->text(), QStringLiteral("A mérési napló"));
+    }
+
+    void minimisedWindowComesBackToTheFront() {
+        viewer->Call(0, kManual, HelpCommand::DisplayTopic, Topic(QStringLiteral("Sugo.htm")));
+        ChmViewerWindow* window = viewer->Window();
+        window->showMinimized();
+        QVERIFY(window->isMinimized());
+        viewer->Call(0, kManual, HelpCommand::DisplayTopic, Topic(QStringLiteral("Sugo.htm")));
+        QVERIFY(!window->isMinimized());
+        QVERIFY(window->isVisible());
+        // A window the user had maximised comes back maximised.
+        window->showMaximized();
+        window->setWindowState(window->windowState() | Qt::WindowMinimized);
+        viewer->Call(0, kManual, HelpCommand::DisplayTopic, Topic(QStringLiteral("Sugo.htm")));
+        QCOMPARE(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized),
+                 Qt::WindowStates(Qt::WindowMaximized));
+    }
+
+    void contentsFollowTheCurrentPage() {
+        viewer->Call(0, kManual, HelpCommand::DisplayTopic, Topic(QStringLiteral("Sugo.htm")));
+        ChmViewerWindow* window = viewer->Window();
+        auto* browser = window->findChild<ChmTextBrowser*>();
+        auto* contents = window->findChild<QTreeWidget*>(QStringLiteral("Contents"));
+        QCOMPARE(contents->currentItem()->text(0), QStringLiteral("Mérések szimulációja – Súgó"));
+        // A link, not the contents, leads to the next page: the contents still show where.
+        browser->setSource(browser->source().resolved(QUrl(QStringLiteral("naplo.htm#x"))));
+        QCOMPARE(contents->currentItem()->text(0), QStringLiteral("A mérési napló"));
+        QVERIFY(contents->currentItem()->isSelected());
+        QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("Back")), Qt::LeftButton);
+        QCOMPARE(contents->currentItem()->text(0), QStringLiteral("Mérések szimulációja – Súgó"));
+    }
+
+    void contentsTitlesAreReadableWhole() {
+        viewer->Call(0, kManual, HelpCommand::DisplayTopic, Topic(QStringLiteral("Sugo.htm")));
+        ChmViewerWindow* window = viewer->Window();
+        auto* contents = window->findChild<QTreeWidget*>(QStringLiteral("Contents"));
+        for (QTreeWidgetItemIterator it(contents); *it; ++it) {
+            QTreeWidgetItem* item = *it;
+            // Every title fits the pane ...
+            const QRect shown = contents->visualItemRect(item);
+            QVERIFY2(shown.left() + contents->fontMetrics().horizontalAdvance(item->text(0)) <=
+                         contents->viewport()->width(),
+                     qPrintable(item->text(0)));
+            // ... and its tooltip holds it whole in any case.
+            QCOMPARE(item->toolTip(0), PlainTextAsRichText(item->text(0)));
+        }
     }
 
     void resolvesTheStylesheetFromInsideTheFile() {
