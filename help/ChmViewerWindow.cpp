@@ -119,7 +119,7 @@ void ChmViewerWindow::FillContents(const ChmArchive& archive) {
             parents.back()->addChild(item);
         item->setText(0, entry.Name);
         // A title too long for the pane is read whole in its tooltip.
-        item->setToolTip(0, PlainTextAsRichText(entry.Name));
+        item->setToolTip(0, PlainTextToolTip(entry.Name));
         item->setData(0, kLocalRole, entry.Local);
         parents.push_back(item);
         if (defaultTopic_.isEmpty() && !entry.Local.isEmpty())

@@ -5,5 +5,8 @@
 
 #include <QString>
 
-// `text` as rich text that shows exactly `text`: markup escaped, line breaks kept.
+// `text` as rich text that shows exactly `text`: markup escaped, line breaks kept, long lines
+// wrapped (What's-This popups).
 QString PlainTextAsRichText(const QString& text);
+// The same on one line, as a tooltip shows a path or a name.
+QString PlainTextToolTip(const QString& text);

@@ -23,7 +23,7 @@ bool ElidedLabel::event(QEvent* event) {
         if (toolTip().isEmpty()) {
             QToolTip::hideText();
         } else {
-            QToolTip::showText(help->globalPos(), PlainTextAsRichText(toolTip()), this, rect());
+            QToolTip::showText(help->globalPos(), PlainTextToolTip(toolTip()), this, rect());
         }
         return true;
     }

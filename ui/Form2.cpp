@@ -53,7 +53,7 @@ void Form2::Load() {
     ui_->List1->addItems(items);
     for (int i = 0; i < ui_->List1->count(); ++i) {
         QListWidgetItem* item = ui_->List1->item(i);
-        item->setToolTip(PlainTextAsRichText(item->text()));
+        item->setToolTip(PlainTextToolTip(item->text()));
     }
     ui_->Label1->setText(QStringLiteral("Jelölje ki a faktorokat tartalmazó oszlopokat. A "
                                         "faktoroknak egymás utáni oszlopokban kell "

@@ -126,7 +126,7 @@ private Q_SLOTS:
                          contents->viewport()->width(),
                      qPrintable(item->text(0)));
             // ... and its tooltip holds it whole in any case.
-            QCOMPARE(item->toolTip(0), PlainTextAsRichText(item->text(0)));
+            QCOMPARE(item->toolTip(0), PlainTextToolTip(item->text(0)));
         }
     }
 

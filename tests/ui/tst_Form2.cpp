@@ -74,7 +74,7 @@ void Form2Test::listsEveryVariable() {
     QCOMPARE(list->item(5)->text(), "6 - " + longest);
     // Too wide for the list: drawn cut in the middle, read whole in the tooltip.
     QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
-    QCOMPARE(list->item(5)->toolTip(), PlainTextAsRichText("6 - " + longest));
+    QCOMPARE(list->item(5)->toolTip(), PlainTextToolTip("6 - " + longest));
     QCOMPARE(dialog.findChild<QLabel*>("Label1")->text(),
              QString("Jelölje ki a faktorokat tartalmazó oszlopokat. A faktoroknak egymás utáni "
                      "oszlopokban kell következniük."));
