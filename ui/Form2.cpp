@@ -48,8 +48,8 @@ void Form2::Load() {
         }
         items.append(VariableItemText(v, TextFromAnsiBuffer(buffer)));
     }
-    // One insertion keeps the dialog quick for many variables; a name cut in the middle to
-    // fit is read whole in its tooltip.
+    // One insertion, and items of one height (set in the form), keep the dialog quick for
+    // many variables; a name cut in the middle to fit is read whole in its tooltip.
     ui_->List1->addItems(items);
     for (int i = 0; i < ui_->List1->count(); ++i) {
         QListWidgetItem* item = ui_->List1->item(i);
