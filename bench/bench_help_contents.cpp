@@ -13,9 +13,8 @@ int main() {
     constexpr int Entries = 100'000;
     constexpr int Rounds = 5;
     const QByteArray entry = "<UL><LI><OBJECT><param name=\"Name\" value=\"L\"></OBJECT>";
-    const QByteArray hhc =
-        "<HTML><BODY>" + entry.repeated(Entries) + QByteArray("</UL>").repeated(Entries) +
-        "</BODY></HTML>";
+    const QByteArray hhc = "<HTML><BODY>" + entry.repeated(Entries) +
+                           QByteArray("</UL>").repeated(Entries) + "</BODY></HTML>";
     std::vector<double> times(Rounds);
     for (double& time : times) {
         QElapsedTimer timer;

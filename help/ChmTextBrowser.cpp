@@ -74,7 +74,8 @@ void ChmTextBrowser::FollowLink(const QUrl& link) {
 }
 
 QImage ChmTextBrowser::RefusedImage() const {
-    QImage image = style()->standardIcon(QStyle::SP_FileIcon, nullptr, this).pixmap(16, 16).toImage();
+    QImage image =
+        style()->standardIcon(QStyle::SP_FileIcon, nullptr, this).pixmap(16, 16).toImage();
     if (image.isNull()) {
         image = QImage(1, 1, QImage::Format_ARGB32);
         image.fill(Qt::transparent);

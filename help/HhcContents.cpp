@@ -7,9 +7,9 @@
 
 namespace {
 QRegularExpression AttributePattern(const QString& name) {
-    return QRegularExpression(
-        name + QStringLiteral(R"re(\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))re"),
-        QRegularExpression::CaseInsensitiveOption);
+    return QRegularExpression(name +
+                                  QStringLiteral(R"re(\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))re"),
+                              QRegularExpression::CaseInsensitiveOption);
 }
 
 QString Attribute(const QString& tagBody, const QRegularExpression& pattern) {

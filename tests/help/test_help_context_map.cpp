@@ -13,9 +13,8 @@ TEST(HelpContextMap, ReadsNumbersAndTopics) {
                                             "11=\n"
                                             "no equals sign\n"
                                             "12=egyedi.htm#meres");
-    const std::map<qint32, QString> expected = {{2, "egyedi.htm#tablazat"},
-                                                {10, "naplo.htm"},
-                                                {12, "egyedi.htm#meres"}};
+    const std::map<qint32, QString> expected = {
+        {2, "egyedi.htm#tablazat"}, {10, "naplo.htm"}, {12, "egyedi.htm#meres"}};
     EXPECT_EQ(topics, expected);
 }
 

@@ -48,9 +48,9 @@ private Q_SLOTS:
     // Opened once: the 100,000 contents entries take a moment.
     void initTestCase() {
         viewer = std::make_unique<ChmHelpViewer>(box);
-        QVERIFY(viewer->Call(0, kHostile, HelpCommand::DisplayTopic,
-                             Topic(QStringLiteral("Sugo.htm")))
-                    .value_or(0) != 0);
+        QVERIFY(
+            viewer->Call(0, kHostile, HelpCommand::DisplayTopic, Topic(QStringLiteral("Sugo.htm")))
+                .value_or(0) != 0);
         window = viewer->Window();
         browser = window->findChild<ChmTextBrowser*>();
     }
@@ -120,9 +120,12 @@ private Q_SLOTS:
     void linksLeadOnlyInside_data() {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("title"); // of the page shown afterwards
-        QTest::newRow("to a system file") << "passwd" << "<b>Ártalmas</b> súgó";
-        QTest::newRow("to the network") << "háló" << "<b>Ártalmas</b> súgó";
-        QTest::newRow("to a page inside") << "Másik oldal" << "Másik oldal";
+        QTest::newRow("to a system file") << "passwd"
+                                          << "<b>Ártalmas</b> súgó";
+        QTest::newRow("to the network") << "háló"
+                                        << "<b>Ártalmas</b> súgó";
+        QTest::newRow("to a page inside") << "Másik oldal"
+                                          << "Másik oldal";
     }
 
     void linksLeadOnlyInside() {

@@ -86,15 +86,20 @@ void FileFailuresTest::messageCarriesTheReason_data() {
     QTest::addColumn<bool>("log");          // the measurement log, otherwise a design file
     QTest::addColumn<QString>("situation"); // what is wrong with the path
     QTest::addColumn<QString>("reason");    // a part of the library's reason
-    QTest::newRow("log in a read-only folder") << true << "read-only folder" << "jogosultság";
-    QTest::newRow("log in a missing folder") << true << "missing folder" << "nem létezik";
-    QTest::newRow("log over a file another program holds")
-        << true << "held" << "másik program használja";
-    QTest::newRow("design in a missing folder") << false << "missing folder" << "nem található";
-    QTest::newRow("design another program holds")
-        << false << "held" << "másik program használja";
-    QTest::newRow("design that is no data file") << false << "not a data file" << "nem adatfájl";
-    QTest::newRow("empty design file") << false << "empty" << "üres";
+    QTest::newRow("log in a read-only folder") << true << "read-only folder"
+                                               << "jogosultság";
+    QTest::newRow("log in a missing folder") << true << "missing folder"
+                                             << "nem létezik";
+    QTest::newRow("log over a file another program holds") << true << "held"
+                                                           << "másik program használja";
+    QTest::newRow("design in a missing folder") << false << "missing folder"
+                                                << "nem található";
+    QTest::newRow("design another program holds") << false << "held"
+                                                  << "másik program használja";
+    QTest::newRow("design that is no data file") << false << "not a data file"
+                                                 << "nem adatfájl";
+    QTest::newRow("empty design file") << false << "empty"
+                                       << "üres";
 }
 
 void FileFailuresTest::messageCarriesTheReason() {

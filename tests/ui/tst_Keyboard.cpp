@@ -64,14 +64,21 @@ void KeyboardTest::enterPressesTheFocusedButton() {
 void KeyboardTest::f1OpensTheFocusedControlsTopic_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("topic"); // as the manual's context map names it
-    QTest::newRow("the grid (2)") << "MSFlexGrid1" << "egyedi.htm#tablazat";
-    QTest::newRow("the value editor (4)") << "Edit" << "egyedi.htm#ertek";
-    QTest::newRow("Számol (6)") << "Command1" << "egyedi.htm#meres";
-    QTest::newRow("Kilép (8)") << "Command2" << "Sugo.htm#ablak";
-    QTest::newRow("Súgó (9)") << "Command4" << "Sugo.htm#ablak";
-    QTest::newRow("Fájl megnyitása... (10)") << "Command3" << "naplo.htm";
+    QTest::newRow("the grid (2)") << "MSFlexGrid1"
+                                  << "egyedi.htm#tablazat";
+    QTest::newRow("the value editor (4)") << "Edit"
+                                          << "egyedi.htm#ertek";
+    QTest::newRow("Számol (6)") << "Command1"
+                                << "egyedi.htm#meres";
+    QTest::newRow("Kilép (8)") << "Command2"
+                               << "Sugo.htm#ablak";
+    QTest::newRow("Súgó (9)") << "Command4"
+                              << "Sugo.htm#ablak";
+    QTest::newRow("Fájl megnyitása... (10)") << "Command3"
+                                             << "naplo.htm";
     // The result box has no number of its own: the window's (13).
-    QTest::newRow("the result (13)") << "Text4" << "Sugo.htm";
+    QTest::newRow("the result (13)") << "Text4"
+                                     << "Sugo.htm";
 }
 
 void KeyboardTest::f1OpensTheFocusedControlsTopic() {
