@@ -14,12 +14,6 @@
 
 namespace {
 const QString kManual = QStringLiteral(MERESSZIM_HELP_FILE);
-
-HelpRequest Topic(const QString& topic) {
-    HelpRequest request;
-    request.Topic = topic;
-    return request;
-}
 } // namespace
 
 class ChmViewerTest : public QObject {
@@ -34,8 +28,8 @@ private Q_SLOTS:
     }
 
     void opensTheStartTopicWithItsTitle() {
-        const auto handle =
-            viewer->Call(0, kManual, HelpCommand::DisplayTopic, Topic(QStringLiteral("Sugo.htm")));
+        const auto handle = viewer->Call(0, kManual, HelpCommand::DisplayTopic,
+                                         TopicRequest(QStringLiteral("Sugo.htm")));
         QVERIFY(handle.has_value());
         QVERIFY(*handle != 0);
         ChmViewerWindow* window = viewer->Window();
@@ -52,12 +46,12 @@ private Q_SLOTS:
     }
 
     void secondRequestReusesTheWindowAndShowsTheTopic() {
-        const auto first =
-            viewer->Call(0, kManual, HelpCommand::DisplayTopic, Topic(QStringLiteral("Sugo.htm")));
+        const auto first = viewer->Call(0, kManual, HelpCommand::DisplayTopic,
+                                        TopicRequest(QStringLiteral("Sugo.htm")));
         ChmViewerWindow* window = viewer->Window();
         window->hide();
-        const auto second =
-            viewer->Call(0, kManual, HelpCommand::DisplayTopic, Topic(QStringLiteral("hibak.htm")));
+        const auto second = viewer->Call(0, kManual, HelpCommand::DisplayTopic,
+                                         TopicRequest(QStringLiteral("hibak.htm")));
         QCOMPARE(second, first);
         QCOMPARE(viewer->Window(), window);
         QVERIFY(window->isVisible());
@@ -66,7 +60,8 @@ private Q_SLOTS:
     }
 
     void followsLinksAndGoesBackAndForward() {
-        viewer->Call(0, kManual, HelpCommand::DisplayTopic, Topic(QStringLiteral("Sugo.htm")));
+        viewer->Call(0, kManual, HelpCommand::DisplayTopic,
+                     TopicRequest(QStringLiteral("Sugo.htm")));
         ChmViewerWindow* window = viewer->Window();
         auto* browser = window->findChild<ChmTextBrowser*>();
         auto* title = window->findChild<QLabel*>(QStringLiteral("TopicTitle"));
@@ -85,23 +80,27 @@ private Q_SLOTS:
     }
 
     void minimisedWindowComesBackToTheFront() {
-        viewer->Call(0, kManual, HelpCommand::DisplayTopic, Topic(QStringLiteral("Sugo.htm")));
+        viewer->Call(0, kManual, HelpCommand::DisplayTopic,
+                     TopicRequest(QStringLiteral("Sugo.htm")));
         ChmViewerWindow* window = viewer->Window();
         window->showMinimized();
         QVERIFY(window->isMinimized());
-        viewer->Call(0, kManual, HelpCommand::DisplayTopic, Topic(QStringLiteral("Sugo.htm")));
+        viewer->Call(0, kManual, HelpCommand::DisplayTopic,
+                     TopicRequest(QStringLiteral("Sugo.htm")));
         QVERIFY(!window->isMinimized());
         QVERIFY(window->isVisible());
         // A window the user had maximised comes back maximised.
         window->showMaximized();
         window->setWindowState(window->windowState() | Qt::WindowMinimized);
-        viewer->Call(0, kManual, HelpCommand::DisplayTopic, Topic(QStringLiteral("Sugo.htm")));
+        viewer->Call(0, kManual, HelpCommand::DisplayTopic,
+                     TopicRequest(QStringLiteral("Sugo.htm")));
         QCOMPARE(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized),
                  Qt::WindowStates(Qt::WindowMaximized));
     }
 
     void contentsFollowTheCurrentPage() {
-        viewer->Call(0, kManual, HelpCommand::DisplayTopic, Topic(QStringLiteral("Sugo.htm")));
+        viewer->Call(0, kManual, HelpCommand::DisplayTopic,
+                     TopicRequest(QStringLiteral("Sugo.htm")));
         ChmViewerWindow* window = viewer->Window();
         auto* browser = window->findChild<ChmTextBrowser*>();
         auto* contents = window->findChild<QTreeWidget*>(QStringLiteral("Contents"));
@@ -115,7 +114,8 @@ private Q_SLOTS:
     }
 
     void contentsTitlesAreReadableWhole() {
-        viewer->Call(0, kManual, HelpCommand::DisplayTopic, Topic(QStringLiteral("Sugo.htm")));
+        viewer->Call(0, kManual, HelpCommand::DisplayTopic,
+                     TopicRequest(QStringLiteral("Sugo.htm")));
         ChmViewerWindow* window = viewer->Window();
         auto* contents = window->findChild<QTreeWidget*>(QStringLiteral("Contents"));
         for (QTreeWidgetItemIterator it(contents); *it; ++it) {
@@ -131,7 +131,8 @@ private Q_SLOTS:
     }
 
     void resolvesTheStylesheetFromInsideTheFile() {
-        viewer->Call(0, kManual, HelpCommand::DisplayTopic, Topic(QStringLiteral("Sugo.htm")));
+        viewer->Call(0, kManual, HelpCommand::DisplayTopic,
+                     TopicRequest(QStringLiteral("Sugo.htm")));
         auto* browser = viewer->Window()->findChild<ChmTextBrowser*>();
         const QString css =
             browser->loadResource(QTextDocument::StyleSheetResource, QUrl("chm:/sugo.css"))
@@ -140,8 +141,8 @@ private Q_SLOTS:
     }
 
     void missingTopicIsShownAsAPageNotABox() {
-        const auto handle =
-            viewer->Call(0, kManual, HelpCommand::DisplayTopic, Topic(QStringLiteral("nincs.htm")));
+        const auto handle = viewer->Call(0, kManual, HelpCommand::DisplayTopic,
+                                         TopicRequest(QStringLiteral("nincs.htm")));
         QVERIFY(handle.value_or(0) != 0);
         QVERIFY(box->Shown.empty());
         QVERIFY(viewer->Window()->findChild<ChmTextBrowser*>()->toPlainText().contains(
@@ -171,8 +172,8 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        const auto handle =
-            viewer->Call(0, path, HelpCommand::DisplayTopic, Topic(QStringLiteral("Sugo.htm")));
+        const auto handle = viewer->Call(0, path, HelpCommand::DisplayTopic,
+                                         TopicRequest(QStringLiteral("Sugo.htm")));
         // A damaged file may still open; then at least nothing crashed and a window answers.
         if (handle.value_or(0) == 0) {
             QCOMPARE(box->Shown.size(), std::size_t{1});

@@ -35,11 +35,6 @@ bool Shows(const QImage& image, const QColor& colour) {
     return false;
 }
 
-HelpRequest Topic(const QString& topic) {
-    HelpRequest request;
-    request.Topic = topic;
-    return request;
-}
 } // namespace
 
 class HostileHelpTest : public QObject {
@@ -48,9 +43,10 @@ private Q_SLOTS:
     // Opened once: the 100,000 contents entries take a moment.
     void initTestCase() {
         viewer = std::make_unique<ChmHelpViewer>(box);
-        QVERIFY(
-            viewer->Call(0, kHostile, HelpCommand::DisplayTopic, Topic(QStringLiteral("Sugo.htm")))
-                .value_or(0) != 0);
+        QVERIFY(viewer
+                    ->Call(0, kHostile, HelpCommand::DisplayTopic,
+                           TopicRequest(QStringLiteral("Sugo.htm")))
+                    .value_or(0) != 0);
         window = viewer->Window();
         browser = window->findChild<ChmTextBrowser*>();
     }

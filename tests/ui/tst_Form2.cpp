@@ -24,7 +24,6 @@ private Q_SLOTS:
     void enterAndEsc_data();
     void enterAndEsc();
     void noCloseButton();
-    void mostVariablesAFileCanHold();
 
 private:
     StaHandle OpenDesign(const QStringList& names);
@@ -98,6 +97,9 @@ void Form2Test::selection_data() {
     QTest::newRow("four") << 5 << QList<int>{0, 1, 2, 3} << -1 << count;
     QTest::newRow("not adjacent") << 5 << QList<int>{0, 1, 3} << -1 << adjacent;
     QTest::newRow("fewer variables than factors") << 2 << QList<int>{0, 1} << -1 << count;
+    // The largest 16-bit number is the last variable's: a 16-bit counter never gets past it.
+    QTest::newRow("last three of 32,767 variables")
+        << 32767 << QList<int>{32764, 32765, 32766} << 32764 << QString();
 }
 
 void Form2Test::selection() {
@@ -181,30 +183,6 @@ void Form2Test::noCloseButton() {
     QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
     QVERIFY(!(dialog.windowFlags() & Qt::WindowMinMaxButtonsHint));
     QVERIFY(dialog.findChild<QPushButton*>("Command1")->isDefault());
-}
-
-void Form2Test::mostVariablesAFileCanHold() {
-    // 32,767 variables: the last number is the largest 16-bit one, which a 16-bit loop
-    // counter could never pass.
-    QStringList names;
-    for (int v = 1; v <= 32767; ++v) {
-        names << QString("V%1").arg(v);
-    }
-    ScriptedDialogs dialogs;
-    const StaHandle h = OpenDesign(names);
-    QVERIFY(h != 0);
-    Form2 dialog(h, 3, dialogs);
-    dialog.show();
-    auto* list = dialog.findChild<QListWidget*>("List1");
-    QCOMPARE(list->count(), 32767);
-    QCOMPARE(list->item(32766)->text(), QString("32767 - V32767"));
-    for (int i : {32764, 32765, 32766}) {
-        list->item(i)->setSelected(true);
-    }
-    QTest::mouseClick(dialog.findChild<QPushButton*>("Command1"), Qt::LeftButton);
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(int(dialog.FactorColumnOffset()), 32764);
-    QVERIFY(dialogs.Messages.isEmpty());
 }
 
 QTEST_MAIN(Form2Test)
