@@ -1,7 +1,9 @@
 #include "Form1.h"
 
 #include "AppState.h"
+#include "ContextHelpKey.h"
 #include "DecimalText.h"
+#include "EnterPressesButton.h"
 #include "FactorEditor.h"
 #include "HelpButton.h"
 #include "ProgramTexts.h"
@@ -56,6 +58,10 @@ Form1::Form1(AppState& state, Form1Services services, QWidget* parent)
         state_, *services_.Dialogs, DialogFolder(services_),
         SeriesPanelWidgets{ui_->Command6, ui_->Label3, ui_->Shape1, ui_->Shape2}, this);
     ConnectHandlers();
+    InstallEnterPressesButtons(*this);
+    InstallContextHelpKey(*this, [this](qint32 contextId) {
+        OpenProgramHelpContext(state_.AppHelp, winId(), contextId, services_.ProgramFolder);
+    });
     Load();
 }
 
@@ -86,7 +92,7 @@ void Form1::ConnectHandlers() {
     connect(ui_->Command4, &QPushButton::clicked, this, &Form1::Command4Clicked);
     connect(ui_->Command5, &QPushButton::clicked, this, [this] { series_->OnBrowseClicked(); });
     connect(ui_->Command6, &QToolButton::clicked, this, [this] { series_->OnStartClicked(); });
-    connect(editor_, &FactorEditor::EnterPressed, ui_->Command1,
+    connect(editor_, &FactorEditor::CommitAttempted, ui_->Command1,
             [this] { ui_->Command1->setEnabled(true); });
 }
 
@@ -132,6 +138,10 @@ void Form1::Option2Clicked() {
 }
 
 void Form1::Command1Clicked() {
+    // The value on screen is the value measured: a pending edit counts first, or nothing does.
+    if (!editor_->CommitPending()) {
+        return;
+    }
     Experiment& experiment = state_.Experiment;
     const SimulationResult result = ObtainMeasurement(experiment);
     if (!result.Ok()) {
@@ -152,6 +162,9 @@ void Form1::Command2Clicked() {
 }
 
 void Form1::Command3Clicked() {
+    if (!editor_->CommitPending()) {
+        return;
+    }
     const OpenDataFile& file = state_.OpenDataFile;
     if (file.DataFileOpen && file.OpenFileKind == OpenFileKind::DesignFile) {
         services_.Dialogs->ShowMessage(ProgramTexts::CloseOtherFileFirstText,

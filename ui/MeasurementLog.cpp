@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "DesignSeries.h"
+#include "FileFailureText.h"
 #include "ProgramTexts.h"
 #include "StaFile.h"
 #include "UserDialogs.h"
@@ -46,8 +47,7 @@ bool MeasurementLog::CreateMeasurementLog() {
     const StaHandle handle =
         StaCreateFile(static_cast<std::int16_t>(factorCount + 1), 1, LibraryText(path).constData());
     if (handle == 0) {
-        dialogs_.ShowMessage(ProgramTexts::OpenFailedText, ProgramTexts::FileErrorCaption,
-                             MessageIcon::Warning);
+        ReportFailure(ProgramTexts::OpenFailedText);
         return false;
     }
     OpenDataFile& file = state_.OpenDataFile;
@@ -118,6 +118,6 @@ bool MeasurementLog::CloseMeasurementLog() {
 }
 
 void MeasurementLog::ReportFailure(const QString& text) {
-    dialogs_.ShowMessage(text + QStringLiteral("\r\n\r\n") + QString::fromStdString(StaLastError()),
-                         ProgramTexts::FileErrorCaption, MessageIcon::Warning);
+    dialogs_.ShowMessage(FileFailureText(text), ProgramTexts::FileErrorCaption,
+                         MessageIcon::Warning);
 }

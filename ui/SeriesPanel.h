@@ -39,6 +39,7 @@ private:
     bool LocateFactorColumns(std::int16_t variableCount);
     void ShowProgress(std::int64_t done, std::int64_t total);
     void HideProgress();
+    void RepaintWindow();
     void CloseDesignFile();
 
     AppState& state_;
