@@ -1,4 +1,5 @@
 #include "CliCommand.h"
+#include "CliMessages.h"
 #include "DesignArguments.h"
 #include "DesignSeries.h"
 #include "RangeViolationText.h"
@@ -7,27 +8,34 @@
 int RunCheck(const QStringList& arguments, CliStreams& io) {
     Experiment experiment;
     OpenDesign design;
-    if (const auto done = design.Open(arguments, "check TERV.sta [--first-factor N]",
-                                      "Felsorol minden faktorértéket, amely kívül esik a "
-                                      "megengedett\ntartományon vagy nem szám. Kilépési kód 0, "
-                                      "ha minden érték jó.\nA fájl nem változik.",
-                                      experiment, io, true)) {
+    if (const auto done = design.Open(
+            arguments, "check TERV.sta [--first-factor N] [-q]",
+            "A szabványos kimenetre soronként kiír minden faktorértéket, amely kívül esik a "
+            "megengedett tartományon vagy nem szám. Kilépési kód 0, ha minden érték jó, 1, ha "
+            "nem. Az összegzés a szabványos hibakimenetre kerül. A fájl nem változik.",
+            experiment, io, true)) {
         return *done;
     }
     StaDesignData data(design.Handle());
     const RangeTestResult test =
         TestFactorRanges(data, experiment.Factors, design.FactorColumnOffset(), true);
     if (test.Status == RangeTestStatus::FileError) {
-        io.err << "meresszim-cli: " << test.Error.toStdString() << "\n";
-        return CliFailure;
+        return CliFail(io, CliFileError, {test.Error.toStdString()});
     }
     for (const RangeViolation& v : test.Violations) {
         io.out << RangeViolationText(v) << "\n";
     }
-    if (test.Violations.empty()) {
-        io.out << "Minden faktorérték a megengedett tartományon belül van.\n";
-        return CliSuccess;
+    io.out.flush();
+    if (const int failed = ReportOutputFailure(io); failed != CliSuccess) {
+        return failed;
     }
-    io.out << test.Violations.size() << " hibás érték.\n";
-    return CliFailure;
+    if (!test.Violations.empty()) {
+        return CliFail(io, CliBadValues,
+                       {std::to_string(test.Violations.size()) +
+                        " faktorérték kívül esik a megengedett tartományon vagy nem szám"});
+    }
+    if (!design.Quiet()) {
+        CliNote(io, {"minden faktorérték a megengedett tartományon belül van"});
+    }
+    return CliSuccess;
 }

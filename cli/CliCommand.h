@@ -1,8 +1,9 @@
 // The command-line companion: a table of subcommands, each in its own file. A new subcommand
 // is one function and one line in CliCommands.cpp.
 //
-// Exit codes: 0 success, 1 the work failed (file, data), 2 the command line was wrong. Errors
-// go to the error stream as one Hungarian line; nothing is written on failure.
+// Exit statuses tell a script what happened (ExitStatusHelp() says it to the user). Results go
+// to the output stream, everything else to the error stream as one Hungarian line
+// (CliMessages.h); nothing is written on failure.
 #pragma once
 
 #include <QStringList>
@@ -15,7 +16,18 @@ struct CliStreams {
     std::ostream& err;
 };
 
-enum CliExit : int { CliSuccess = 0, CliFailure = 1, CliUsage = 2 };
+enum CliExit : int {
+    CliSuccess = 0,
+    CliBadValues = 1,     // the design does not fit the experiment: values out of range, too few
+                          // variables, a result that cannot be computed
+    CliUsage = 2,         // the command line was wrong
+    CliSeriesModeOff = 3, // this build cannot do it: `run` with the series mode off (or a
+                          // built-in configuration that does not load)
+    CliFileError = 4,     // a file (or a standard stream) could not be read or written
+};
+
+// The table of exit statuses, as --help shows it.
+const char* ExitStatusHelp();
 
 // `arguments` starts with the subcommand's own name ("info"), then its arguments.
 using CliRun = int (*)(const QStringList& arguments, CliStreams& io);
@@ -28,7 +40,7 @@ struct CliCommand {
 
 std::span<const CliCommand> CliCommands();
 
-// After the output is flushed: CliSuccess, or CliFailure with a line on the error stream when
+// After the output is flushed: CliSuccess, or CliFileError with a line on the error stream when
 // the output could not be written (a closed or full standard output).
 int ReportOutputFailure(CliStreams& io);
 

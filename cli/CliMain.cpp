@@ -1,4 +1,7 @@
 #include "CliCommand.h"
+#include "CliMessages.h"
+#include "FileNameText.h"
+#include "HelpText.h"
 #include "ProgramVersion.h"
 
 #include <QCommandLineParser>
@@ -7,19 +10,74 @@
 
 namespace {
 
+constexpr char HelpHint[] = "(Segítség: meresszim-cli --help)";
+
 void PrintOverview(std::ostream& out) {
-    out << "Használat: meresszim-cli <parancs> [argumentumok]\n\n"
-           "A Mérések szimulációja program parancssori társa: .sta adatfájlok vizsgálata és\n"
-           "átalakítása.\n\nParancsok:\n";
+    out << "Használat: meresszim-cli <parancs> [argumentumok]\n"
+           "          meresszim-cli help [parancs]\n\n"
+        << WrapHelpText("A Mérések szimulációja program parancssori társa: .sta adatfájlok "
+                        "vizsgálata és átalakítása, kísérleti tervek ellenőrzése és futtatása. "
+                        "A „-” fájlnév a szabványos bemenetet vagy kimenetet jelenti.")
+        << "\nParancsok:\n";
     for (const CliCommand& command : CliCommands()) {
-        out << "  " << QString(command.name).leftJustified(10).toStdString() << " "
-            << command.summary << "\n";
+        out << HelpEntry(command.name, command.summary, 8);
     }
-    out << "\nEgy parancs súgója: meresszim-cli <parancs> --help\n"
-           "A program verziója: meresszim-cli --version\n";
+    out << HelpEntry("help", "egy parancs súgója (ugyanaz, mint: <parancs> --help)", 8)
+        << "\nKapcsolók:\n"
+        << HelpEntry("-h, --help", "Ez a súgó.", 12)
+        << HelpEntry("--version", "A program neve és verziója.", 12) << "\n"
+        << ExitStatusHelp();
+}
+
+const CliCommand* FindCommand(const QString& name) {
+    for (const CliCommand& command : CliCommands()) {
+        if (name == command.name) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+int UnknownCommand(const QString& name, CliStreams& io) {
+    return CliFail(
+        io, CliUsage,
+        {"ismeretlen parancs: " + CliQuoted(EncodeArgument(name).toStdString()), HelpHint});
+}
+
+// "help" alone is the overview, "help COMMAND" that command's --help.
+int RunHelp(const QStringList& rest, CliStreams& io) {
+    if (rest.size() > 2) {
+        return CliFail(io, CliUsage,
+                       {"túl sok argumentum", "(Használat: meresszim-cli help [parancs])"});
+    }
+    if (rest.size() == 1) {
+        PrintOverview(io.out);
+        io.out.flush();
+        return ReportOutputFailure(io);
+    }
+    const CliCommand* command = FindCommand(rest.at(1));
+    if (command == nullptr) {
+        return UnknownCommand(rest.at(1), io);
+    }
+    return command->run({rest.at(1), "--help"}, io);
 }
 
 } // namespace
+
+const char* ExitStatusHelp() {
+    return "Kilépési kód:\n"
+           "  0  sikerült\n"
+           "  1  a terv nem illik a kísérlethez: egy faktorérték kívül esik a megengedett\n"
+           "     tartományon vagy nem szám, kevés a változó, vagy egy esethez nem számítható\n"
+           "     eredmény (check, run)\n"
+           "  2  hibás parancssor: ismeretlen parancs vagy kapcsoló, hiányzó vagy fölösleges\n"
+           "     argumentum\n"
+           "  3  ez a programváltozat nem futtat kísérleti tervet (a mérési sorozat mód ki van\n"
+           "     kapcsolva), vagy a beépített beállítása hibás\n"
+           "  4  egy fájl (vagy a szabványos bemenet, kimenet) nem olvasható vagy nem írható:\n"
+           "     nem létezik, nem adatfájl, sérült, más program használja, nem szám áll benne,\n"
+           "     betelt a lemez\n";
+}
 
 int ReportOutputFailure(CliStreams& io) {
     if (!io.out.fail()) {
@@ -32,8 +90,8 @@ int ReportOutputFailure(CliStreams& io) {
                          : error == EFBIG  ? ": elérte a megengedett legnagyobb fájlméretet"
                          : error == EIO    ? ": lemezhiba történt"
                                            : "";
-    io.err << "meresszim-cli: nem sikerült a szabványos kimenetre írni" << reason << ".\n";
-    return CliFailure;
+    return CliFail(io, CliFileError,
+                   {std::string("nem sikerült a szabványos kimenetre írni") + reason});
 }
 
 int RunCli(const QStringList& arguments, CliStreams& io) {
@@ -46,30 +104,29 @@ int RunCli(const QStringList& arguments, CliStreams& io) {
     parser.addOption(version);
     parser.addPositionalArgument("parancs", "A végrehajtandó parancs.");
     if (!parser.parse(arguments)) {
-        io.err << "meresszim-cli: ismeretlen kapcsoló: "
-               << parser.unknownOptionNames().join(", ").toStdString()
-               << ". (Segítség: meresszim-cli --help)\n";
-        return CliUsage;
+        const QString name = parser.unknownOptionNames().value(0);
+        return CliFail(io, CliUsage,
+                       {"ismeretlen kapcsoló: " + CliQuoted((name.size() == 1 ? "-" : "--") +
+                                                            EncodeArgument(name).toStdString()),
+                        HelpHint});
     }
     const QStringList rest = parser.positionalArguments();
     if (rest.isEmpty()) {
         if (parser.isSet(help)) {
             PrintOverview(io.out);
-            return CliSuccess;
-        }
-        if (parser.isSet(version)) {
+        } else if (parser.isSet(version)) {
             io.out << ProgramVersionLine("meresszim-cli") << "\n";
-            return CliSuccess;
+        } else {
+            return CliFail(io, CliUsage, {"hiányzik a parancs", HelpHint});
         }
-        io.err << "meresszim-cli: hiányzik a parancs. (Segítség: meresszim-cli --help)\n";
-        return CliUsage;
+        io.out.flush();
+        return ReportOutputFailure(io);
     }
-    for (const CliCommand& command : CliCommands()) {
-        if (rest.front() == command.name) {
-            return command.run(rest, io);
-        }
+    if (rest.front() == "help") {
+        return RunHelp(rest, io);
     }
-    io.err << "meresszim-cli: ismeretlen parancs: " << rest.front().toStdString()
-           << ". (Segítség: meresszim-cli --help)\n";
-    return CliUsage;
+    if (const CliCommand* command = FindCommand(rest.front())) {
+        return command->run(rest, io);
+    }
+    return UnknownCommand(rest.front(), io);
 }

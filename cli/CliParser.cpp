@@ -1,13 +1,22 @@
 #include "CliParser.h"
 
+#include "CliMessages.h"
 #include "FileNameText.h"
+#include "HelpText.h"
 
 namespace {
 
 const QCommandLineOption HelpOption({"h", "help"}, "Ez a súgó.");
 
+constexpr int OptionNameWidth = 22;
+
+std::string OptionText(const QString& name) {
+    return (name.size() == 1 ? "-" : "--") + LocalPath(name);
+}
+
 void PrintHelp(const CliSyntax& syntax, std::ostream& out) {
-    out << "Használat: meresszim-cli " << syntax.usage << "\n\n" << syntax.description << "\n\n";
+    out << WrapHelpText(std::string("Használat: meresszim-cli ") + syntax.usage, 4, 0) << "\n"
+        << WrapHelpText(syntax.description) << "\n";
     out << "Kapcsolók:\n";
     std::vector<QCommandLineOption> all = syntax.options;
     all.push_back(HelpOption);
@@ -19,9 +28,9 @@ void PrintHelp(const CliSyntax& syntax, std::ostream& out) {
         if (!option.valueName().isEmpty()) {
             names += " <" + option.valueName() + ">";
         }
-        out << "  " << names.leftJustified(24).toStdString() << " "
-            << option.description().toStdString() << "\n";
+        out << HelpEntry(names.toStdString(), option.description().toStdString(), OptionNameWidth);
     }
+    out << "\n" << ExitStatusHelp();
 }
 
 } // namespace
@@ -33,27 +42,27 @@ std::optional<int> ParseSubcommand(QCommandLineParser& parser, const QStringList
     }
     parser.addOption(HelpOption);
     const std::string usageHint =
-        " (Segítség: meresszim-cli " + arguments.value(0).toStdString() + " --help)";
+        "(Segítség: meresszim-cli " + CliEcho(arguments.value(0).toStdString()) + " --help)";
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
-        io.err << "meresszim-cli: "
-               << (unknown.isEmpty()
-                       ? std::string("hiányzik egy kapcsoló értéke.")
-                       : "ismeretlen kapcsoló: " + unknown.join(", ").toStdString() + ".")
-               << usageHint << "\n";
-        return CliUsage;
+        if (unknown.isEmpty()) {
+            return CliFail(io, CliUsage, {"hiányzik egy kapcsoló értéke", usageHint});
+        }
+        return CliFail(
+            io, CliUsage,
+            {"ismeretlen kapcsoló: " + CliQuoted(OptionText(unknown.front())), usageHint});
     }
     if (parser.isSet(HelpOption)) {
         PrintHelp(syntax, io.out);
-        return CliSuccess;
+        io.out.flush();
+        return ReportOutputFailure(io);
     }
     const auto count = parser.positionalArguments().size();
     if (count != syntax.positionalCount) {
-        io.err << "meresszim-cli: "
-               << (count < syntax.positionalCount ? "hiányzik egy argumentum"
-                                                  : "túl sok argumentum")
-               << ". Használat: meresszim-cli " << syntax.usage << "\n";
-        return CliUsage;
+        return CliFail(
+            io, CliUsage,
+            {count < syntax.positionalCount ? "hiányzik egy argumentum" : "túl sok argumentum",
+             std::string("(Használat: meresszim-cli ") + syntax.usage + ")"});
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "DesignArguments.h"
 
+#include "CliMessages.h"
 #include "CliParser.h"
 #include "ConfigText.h"
 #include "StartupConfig.h"
@@ -12,6 +13,11 @@ QCommandLineOption FirstFactorOption() {
                               "következő változókban áll. Nélküle a fájlnak pontosan annyi "
                               "változója lehet, ahány faktor van.",
                               "N");
+}
+
+QCommandLineOption QuietOption() {
+    return QCommandLineOption({"q", "quiet"},
+                              "Sikeres végén nem ír összegzést; a hibákat így is jelzi.");
 }
 
 } // namespace
@@ -33,16 +39,17 @@ std::optional<int> OpenDesign::Open(const QStringList& arguments, const char* us
                                     const char* description, Experiment& experiment, CliStreams& io,
                                     bool readOnly) {
     const QCommandLineOption first = FirstFactorOption();
-    const CliSyntax syntax{usage, description, 1, {first}};
+    const QCommandLineOption quiet = QuietOption();
+    const CliSyntax syntax{usage, description, 1, {first, quiet}};
     QCommandLineParser parser;
     if (const auto done = ParseSubcommand(parser, arguments, syntax, io)) {
         return *done;
     }
+    quiet_ = parser.isSet(quiet);
     try {
         LoadConfiguration(ConfigTextTable::Shipped(), experiment);
     } catch (const ConfigError& e) {
-        io.err << "meresszim-cli: " << e.Message().toStdString() << "\n";
-        return CliFailure;
+        return CliFail(io, CliSeriesModeOff, {e.Message().toStdString()});
     }
     const int factors = experiment.Factors.FactorCount;
     std::optional<int> firstFactor;
@@ -50,35 +57,33 @@ std::optional<int> OpenDesign::Open(const QStringList& arguments, const char* us
         bool ok = false;
         firstFactor = parser.value(first).toInt(&ok);
         if (!ok || *firstFactor < 1) {
-            io.err << "meresszim-cli: a --first-factor értéke pozitív egész szám legyen.\n";
-            return CliUsage;
+            return CliFail(io, CliUsage, {"a --first-factor értéke pozitív egész szám legyen"});
         }
     }
     const std::string path = LocalPath(parser.positionalArguments().front());
     handle_ = readOnly ? StaOpenFileReadOnly(path.c_str()) : StaOpenFile(path.c_str());
     if (handle_ == 0) {
-        io.err << "meresszim-cli: " << StaLastError() << "\n";
-        return CliFailure;
+        return CliFail(io, CliFileError, {StaLastError()});
     }
     const int variables = StaGetNVars(handle_);
     if (variables < 0) {
-        io.err << "meresszim-cli: " << StaLastError() << "\n";
-        return CliFailure;
+        return CliFail(io, CliFileError, {StaLastError()});
     }
     if (!firstFactor) {
         if (variables != factors) {
-            io.err << "meresszim-cli: a fájlban " << variables << " változó van, a faktorok "
-                   << "száma " << factors << "; a --first-factor N adja meg, melyik változóban "
-                   << "áll az 1. faktor.\n";
-            return CliFailure;
+            return CliFail(io, CliBadValues,
+                           {"a fájlban " + std::to_string(variables) + " változó van, a faktorok " +
+                                "száma " + std::to_string(factors),
+                            "a --first-factor N adja meg, melyik változóban áll az 1. faktor"});
         }
         firstFactor = 1;
     }
     // In 64 bits: a first factor near the largest int must not wrap around.
     if (std::int64_t{*firstFactor} + factors - 1 > variables) {
-        io.err << "meresszim-cli: a(z) " << *firstFactor << ". változótól kezdve nem fér el "
-               << factors << " faktor (a fájlban " << variables << " változó van).\n";
-        return CliFailure;
+        return CliFail(io, CliBadValues,
+                       {"a(z) " + std::to_string(*firstFactor) + ". változótól kezdve nem fér el " +
+                        std::to_string(factors) + " faktor (a fájlban " +
+                        std::to_string(variables) + " változó van)"});
     }
     offset_ = static_cast<std::int16_t>(*firstFactor - 1);
     return std::nullopt;

@@ -20,10 +20,12 @@ public:
 
     StaHandle Handle() const { return handle_; }
     std::int16_t FactorColumnOffset() const { return offset_; }
+    // -q: no summary after success.
+    bool Quiet() const { return quiet_; }
     // The caller takes over closing the file.
     StaHandle Release();
 
-    // Parses "SUBCOMMAND DESIGN.sta [--first-factor N]", loads the configuration into
+    // Parses "SUBCOMMAND DESIGN.sta [--first-factor N] [-q]", loads the configuration into
     // `experiment`, opens the design (for reading only when `readOnly`) and resolves where its
     // factors stand. Returns an exit code when the command is done already (help shown, or a
     // failure reported on io.err).
@@ -34,4 +36,5 @@ public:
 private:
     StaHandle handle_ = 0;
     std::int16_t offset_ = 0;
+    bool quiet_ = false;
 };

@@ -1,44 +1,56 @@
 #include "CliCommand.h"
+#include "CliMessages.h"
 #include "CliParser.h"
 #include "StaFile.h"
+#include "StandardStreamFiles.h"
 
 #include <iomanip>
 #include <sstream>
 
+namespace {
+
+int ShowInfo(const std::string& path, CliStreams& io) {
+    const StaHandle h = StaOpenFileReadOnly(path.c_str());
+    if (h == 0) {
+        return CliFail(io, CliFileError, {StaLastError()});
+    }
+    std::ostringstream text;
+    const int variables = StaGetNVars(h);
+    text << "Változók száma: " << variables << "\n";
+    text << "Esetek száma: " << StaGetNCases(h) << "\n";
+    bool ok = variables >= 0;
+    // An int counter: a file may hold 32,767 variables, the most a 16-bit number reaches.
+    for (int v = 1; ok && v <= variables; ++v) {
+        char name[StaMaxNameBytes + 1];
+        ok = StaGetVarName(h, static_cast<std::int16_t>(v), name, sizeof name) == StaOk;
+        // A name is shown as text: control characters in it cannot steer the terminal.
+        text << std::setw(6) << v << "  " << CliEcho(name) << "\n";
+    }
+    const std::string error = ok ? std::string() : StaLastError();
+    StaCloseFile(h);
+    if (!ok) {
+        return CliFail(io, CliFileError, {error});
+    }
+    io.out << text.str();
+    io.out.flush();
+    return ReportOutputFailure(io);
+}
+
+} // namespace
+
 int RunInfo(const QStringList& arguments, CliStreams& io) {
     const CliSyntax syntax{"info FÁJL.sta",
                            "Kiírja az adatfájl változóinak és eseteinek számát, majd minden "
-                           "változó sorszámát és nevét.\nA fájl nem változik.",
+                           "változó sorszámát és nevét; a nevekben a vezérlőkaraktereket "
+                           "\\xHH alakban. A „-” fájlnév a szabványos bemenet. A fájl nem "
+                           "változik.",
                            1,
                            {}};
     QCommandLineParser parser;
     if (const auto done = ParseSubcommand(parser, arguments, syntax, io)) {
         return *done;
     }
-    const std::string path = LocalPath(parser.positionalArguments().front());
-    const StaHandle h = StaOpenFileReadOnly(path.c_str());
-    if (h == 0) {
-        io.err << "meresszim-cli: " << StaLastError() << "\n";
-        return CliFailure;
-    }
-    std::ostringstream text;
-    const std::int16_t variables = StaGetNVars(h);
-    text << "Változók száma: " << variables << "\n";
-    text << "Esetek száma: " << StaGetNCases(h) << "\n";
-    bool ok = variables >= 0;
-    for (std::int16_t v = 1; ok && v <= variables; ++v) {
-        char name[StaMaxNameBytes + 1];
-        ok = StaGetVarName(h, v, name, sizeof name) == StaOk;
-        text << std::setw(6) << v << "  " << name << "\n";
-    }
-    if (!ok) {
-        io.err << "meresszim-cli: " << StaLastError() << "\n";
-    }
-    StaCloseFile(h);
-    if (!ok) {
-        return CliFailure;
-    }
-    io.out << text.str();
-    io.out.flush();
-    return ReportOutputFailure(io);
+    std::string path = LocalPath(parser.positionalArguments().front());
+    return WithStandardStreams(io, {&path},
+                               [&](CliStreams& streams) { return ShowInfo(path, streams); });
 }

@@ -1,13 +1,16 @@
 #include "RangeViolationText.h"
 
-#include "NumberText.h"
+#include "CliMessages.h"
 
 #include <cmath>
 
 std::string RangeViolationText(const RangeViolation& v) {
-    const std::string value = std::isnan(v.Value) ? std::string("üres vagy nem szám")
-                                                  : ShortestNumberText(v.Value, false);
-    return "a(z) " + std::to_string(v.Case) + ". eset x" + std::to_string(v.Factor) + " faktora (" +
-           std::to_string(v.Variable) + ". változó): " + value + ", a megengedett tartomány " +
-           ShortestNumberText(v.Min, false) + ".." + ShortestNumberText(v.Max, false);
+    const std::string where = "a(z) " + std::to_string(v.Case) + ". eset x" +
+                              std::to_string(v.Factor) + " faktora (" + std::to_string(v.Variable) +
+                              ". változó) ";
+    if (std::isnan(v.Value)) {
+        return CliSentence(where + "üres vagy nem szám");
+    }
+    return CliSentence(where + CliNumber(v.Value) + ", de " + CliNumber(v.Min) + " és " +
+                       CliNumber(v.Max) + " között kell lennie");
 }

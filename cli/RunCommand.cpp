@@ -1,18 +1,27 @@
 #include "CliCommand.h"
+#include "CliMessages.h"
 #include "DesignArguments.h"
 #include "DesignSeries.h"
 #include "RangeViolationText.h"
 #include "StaDesignData.h"
 #include "TerminalProgress.h"
 
+namespace {
+
+constexpr char Unchanged[] = "a fájl nem változott";
+
+} // namespace
+
 int RunRun(const QStringList& arguments, CliStreams& io) {
     Experiment experiment;
     OpenDesign design;
     if (const auto done = design.Open(
-            arguments, "run TERV.sta [--first-factor N]",
-            "Lefuttatja a kísérleti tervet: minden faktorértéket ellenőriz, majd a fájl végére\n"
-            "új EREDMENY változót ír, esetenként egy szimulált mérési eredménnyel.\n"
-            "Ha bármi nem sikerül, a fájl változatlan marad.",
+            arguments, "run TERV.sta [--first-factor N] [-q]",
+            "Lefuttatja a kísérleti tervet: minden faktorértéket ellenőriz, majd a fájl végére "
+            "új EREDMENY változót ír, esetenként egy szimulált mérési eredménnyel. Ha bármi nem "
+            "sikerül, a fájl változatlan marad.\n\n"
+            "A szabványos kimenetre nem ír semmit; az összegzés (és terminálon a folyamatjelző) "
+            "a szabványos hibakimenetre kerül.",
             experiment, io)) {
         return *done;
     }
@@ -24,13 +33,11 @@ int RunRun(const QStringList& arguments, CliStreams& io) {
             [&](std::int64_t done, std::int64_t total) { progress.Update(done, total); });
         progress.Finish();
         if (test.Status == RangeTestStatus::FileError) {
-            io.err << "meresszim-cli: " << test.Error.toStdString() << "\n";
-            return CliFailure;
+            return CliFail(io, CliFileError, {test.Error.toStdString(), Unchanged});
         }
         if (test.Status == RangeTestStatus::OutOfRange) {
-            io.err << "meresszim-cli: " << RangeViolationText(test.Violations.front())
-                   << "; a fájl nem változott.\n";
-            return CliFailure;
+            return CliFail(io, CliBadValues,
+                           {RangeViolationText(test.Violations.front()), Unchanged});
         }
     }
     TerminalProgress progress(stderr, "Szimuláció");
@@ -41,11 +48,15 @@ int RunRun(const QStringList& arguments, CliStreams& io) {
         [&](std::int64_t done, std::int64_t total) { progress.Update(done, total); });
     progress.Finish();
     if (run.Status != SeriesRunStatus::Completed) {
-        io.err << "meresszim-cli: " << SeriesRunFailureText(run).toStdString()
-               << "; a fájl nem változott.\n";
-        return CliFailure;
+        return CliFail(io, run.Status == SeriesRunStatus::FileError ? CliFileError : CliBadValues,
+                       {SeriesRunFailureText(run).toStdString(), Unchanged});
     }
-    io.out << cases << " eset eredménye a(z) " << run.ResultVariable << ". változóba ("
-           << ResultColumnName << ") került.\n";
+    // The results are committed: from here on the run has succeeded, whatever becomes of its
+    // summary, so that a script does not run it again and add a second result variable.
+    if (!design.Quiet()) {
+        CliNote(io, {std::to_string(cases) + " eset eredménye a(z) " +
+                     std::to_string(run.ResultVariable) + ". változóba (" + ResultColumnName +
+                     ") került"});
+    }
     return CliSuccess;
 }

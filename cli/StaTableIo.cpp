@@ -9,18 +9,20 @@ bool LoadStaTable(const std::string& path, CsvTable& table, std::string& error) 
         error = StaLastError();
         return false;
     }
-    const std::int16_t variables = StaGetNVars(h);
+    const int variables = StaGetNVars(h);
     const std::int32_t cases = StaGetNCases(h);
     bool ok = variables >= 0 && cases >= 0;
     try {
-        for (std::int16_t v = 1; ok && v <= variables; ++v) {
+        // Counters are int: a 16-bit one would wrap after variable 32,767.
+        for (int v = 1; ok && v <= variables; ++v) {
+            const auto variable = static_cast<std::int16_t>(v);
             char name[StaMaxNameBytes + 1];
-            ok = StaGetVarName(h, v, name, sizeof name) == StaOk;
+            ok = StaGetVarName(h, variable, name, sizeof name) == StaOk;
             table.names.emplace_back(name);
             std::vector<double>& column =
                 table.columns.emplace_back(static_cast<std::size_t>(cases));
             for (std::int32_t c = 1; ok && c <= cases; ++c) {
-                ok = StaGetData(h, v, c, &column[static_cast<std::size_t>(c - 1)]) == StaOk;
+                ok = StaGetData(h, variable, c, &column[static_cast<std::size_t>(c - 1)]) == StaOk;
             }
         }
     } catch (const std::bad_alloc&) {
@@ -47,12 +49,13 @@ bool SaveStaTable(const std::string& path, const CsvTable& table, bool replace,
         return false;
     }
     bool ok = cases == 0 || StaAddCases(h, 0, cases) == StaOk;
-    for (std::int16_t v = 1; ok && v <= variables; ++v) {
+    for (int v = 1; ok && v <= variables; ++v) {
+        const auto variable = static_cast<std::int16_t>(v);
         const auto index = static_cast<std::size_t>(v - 1);
-        ok = StaSetVarName(h, v, table.names[index].c_str()) == StaOk;
+        ok = StaSetVarName(h, variable, table.names[index].c_str()) == StaOk;
         for (std::int32_t c = 1; ok && c <= cases; ++c) {
-            ok =
-                StaSetData(h, v, c, table.columns[index][static_cast<std::size_t>(c - 1)]) == StaOk;
+            ok = StaSetData(h, variable, c,
+                            table.columns[index][static_cast<std::size_t>(c - 1)]) == StaOk;
         }
     }
     if (!ok) {
