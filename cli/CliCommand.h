@@ -10,6 +10,7 @@
 
 #include <ostream>
 #include <span>
+#include <string>
 
 struct CliStreams {
     std::ostream& out;
@@ -27,7 +28,7 @@ enum CliExit : int {
 };
 
 // The table of exit statuses, as --help shows it.
-const char* ExitStatusHelp();
+std::string ExitStatusHelp();
 
 // `arguments` starts with the subcommand's own name ("info"), then its arguments.
 using CliRun = int (*)(const QStringList& arguments, CliStreams& io);

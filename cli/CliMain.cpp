@@ -64,19 +64,26 @@ int RunHelp(const QStringList& rest, CliStreams& io) {
 
 } // namespace
 
-const char* ExitStatusHelp() {
-    return "Kilépési kód:\n"
-           "  0  sikerült\n"
-           "  1  a terv nem illik a kísérlethez: egy faktorérték kívül esik a megengedett\n"
-           "     tartományon vagy nem szám, kevés a változó, vagy egy esethez nem számítható\n"
-           "     eredmény (check, run)\n"
-           "  2  hibás parancssor: ismeretlen parancs vagy kapcsoló, hiányzó vagy fölösleges\n"
-           "     argumentum\n"
-           "  3  ez a programváltozat nem futtat kísérleti tervet (a mérési sorozat mód ki van\n"
-           "     kapcsolva), vagy a beépített beállítása hibás\n"
-           "  4  egy fájl (vagy a szabványos bemenet, kimenet) nem olvasható vagy nem írható:\n"
-           "     nem létezik, nem adatfájl, sérült, más program használja, nem szám áll benne,\n"
-           "     betelt a lemez\n";
+std::string ExitStatusHelp() {
+    return "Kilépési kód:\n" + HelpEntry("0", "sikerült", 2) +
+           HelpEntry("1",
+                     "a terv nem illik a kísérlethez: egy faktorérték kívül esik a megengedett "
+                     "tartományon vagy nem szám, kevés a változó, vagy egy esethez nem "
+                     "számítható eredmény (check, run)",
+                     2) +
+           HelpEntry("2",
+                     "hibás parancssor: ismeretlen parancs vagy kapcsoló, hiányzó vagy "
+                     "fölösleges argumentum",
+                     2) +
+           HelpEntry("3",
+                     "ez a programváltozat nem futtat kísérleti tervet (a mérési sorozat mód ki "
+                     "van kapcsolva), vagy a beépített beállítása hibás",
+                     2) +
+           HelpEntry("4",
+                     "egy fájl (vagy a szabványos bemenet, kimenet) nem olvasható vagy nem "
+                     "írható: nem létezik, nem adatfájl, sérült, más program használja, nem "
+                     "szám áll benne, betelt a lemez",
+                     2);
 }
 
 int ReportOutputFailure(CliStreams& io) {

@@ -23,7 +23,8 @@ int CliFail(CliStreams& io, int status, std::initializer_list<std::string_view> 
 // could not be written.
 bool CliNote(CliStreams& io, std::initializer_list<std::string_view> sentences);
 
-// A number in a Hungarian sentence: "7,96", "210", "-0,5", "1e-07" (at most 15 digits).
+// A number in a Hungarian sentence as the window writes it: "7,96", "210", "-0,5", "1E-07"
+// (at most 15 digits).
 std::string CliNumber(double value);
 
 // Text from outside (a name, an argument) as it is shown: control characters and bytes that

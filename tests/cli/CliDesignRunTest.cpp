@@ -54,7 +54,8 @@ TEST_F(CliDesignTest, RunAppendsOneNonZeroResultPerCase) {
     Import("terv", GoodDesign);
     const CliResult run = Cli("run terv.sta");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("3 eset"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "meresszim-cli: 3 eset eredménye a(z) 4. változóba (EREDMENY) került.\n");
     const Table t = ReadTable("terv.sta");
     EXPECT_EQ(t.names, (std::vector<std::string>{"X1", "X2", "X3", "EREDMENY"}));
     for (const auto& row : t.cases) {
@@ -107,26 +108,30 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CliDesignRefusal,
     ::testing::Values(
         RefusalCase{"OutOfRangeNamesCaseFactorAndRange", "run hibas.sta", 1,
-                    "2. eset x1 faktora (1. változó): 250, a megengedett tartomány 0..240"},
+                    "meresszim-cli: A(z) 2. eset x1 faktora (1. változó) 250, de 0 és 240 "
+                    "között kell lennie. A fájl nem változott.\n"},
         RefusalCase{"FirstFactorZero", "run hibas.sta --first-factor 0", 2, "--first-factor"},
         RefusalCase{"FactorsPastTheLastVariable", "run hibas.sta --first-factor 2", 1,
                     "nem fér el"},
-        RefusalCase{"MissingFile", "run nincs.sta", 1, "nincs.sta"}),
+        RefusalCase{"MissingFile", "run nincs.sta", 4, "„nincs.sta”"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliDesignTest, CheckListsEveryViolation) {
     Import("hibas", BadDesign);
     const CliResult bad = Cli("check hibas.sta");
     EXPECT_EQ(bad.exitCode, 1);
-    EXPECT_NE(bad.out.find("a(z) 2. eset x1 faktora (1. változó): 250"), std::string::npos);
-    EXPECT_NE(bad.out.find("a(z) 3. eset x3 faktora (3. változó): 101, a megengedett "
-                           "tartomány 0..100"),
-              std::string::npos)
-        << bad.out;
-    EXPECT_NE(bad.out.find("2 hibás érték"), std::string::npos);
+    EXPECT_EQ(bad.out, "A(z) 2. eset x1 faktora (1. változó) 250, de 0 és 240 között kell "
+                       "lennie.\n"
+                       "A(z) 3. eset x3 faktora (3. változó) 101, de 0 és 100 között kell "
+                       "lennie.\n");
+    EXPECT_EQ(bad.err, "meresszim-cli: 2 faktorérték kívül esik a megengedett tartományon vagy "
+                       "nem szám.\n");
 
     Import("jo", GoodDesign);
-    EXPECT_EQ(Cli("check jo.sta").exitCode, 0);
+    const CliResult good = Cli("check jo.sta");
+    EXPECT_EQ(good.exitCode, 0);
+    EXPECT_EQ(good.out, "");
+    EXPECT_EQ(good.err, "meresszim-cli: Minden faktorérték a megengedett tartományon belül van.\n");
 }
 
 // Writes a design of `cases` in-range cases through the library.

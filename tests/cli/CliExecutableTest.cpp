@@ -2,6 +2,8 @@
 // on failure.
 #include "CliRunFixture.h"
 
+#include <QString>
+
 #include <sys/stat.h>
 
 namespace {
@@ -51,28 +53,28 @@ TEST_P(CliFailureTest, ExitsNonZeroWithOneLineOnStderrAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, CliFailureTest,
     ::testing::Values(
-        FailureCase{"NoCommand", "", 2, "hiányzik a parancs"},
-        FailureCase{"UnknownCommand", "frobnicate", 2, "ismeretlen parancs"},
-        FailureCase{"UnknownOption", "info --fast x.sta", 2, "ismeretlen kapcsoló"},
-        FailureCase{"MissingArgument", "import good.csv", 2, "hiányzik egy argumentum"},
-        FailureCase{"MissingFile", "info nincs.sta", 1, "nem található"},
-        FailureCase{"NotADataFile", "export not.sta -o x.csv", 1, "nem adatfájl"},
-        FailureCase{"BadNumber", "import bad.csv out.sta", 1, "3. sor 2. oszlopában"},
-        FailureCase{"ExistingTarget", "import good.csv bad.csv", 1, "--force"},
-        FailureCase{"ExportOntoADevice", "export terv.sta -o /dev/null", 1, "eszközfájl"},
-        FailureCase{"ExportOntoAPipe", "export terv.sta -o /dev/stdout", 1, "csővezeték"},
-        FailureCase{"ImportOntoAFolder", "import --force good.csv .", 1, "egy mappa"},
-        FailureCase{"ImportIntoAMissingFolder", "import good.csv nincs/x.sta", 1,
+        FailureCase{"NoCommand", "", 2, "Hiányzik a parancs."},
+        FailureCase{"UnknownCommand", "frobnicate", 2, "Ismeretlen parancs: „frobnicate”."},
+        FailureCase{"UnknownOption", "info --fast x.sta", 2, "Ismeretlen kapcsoló: „--fast”."},
+        FailureCase{"MissingArgument", "import good.csv", 2, "Hiányzik egy argumentum."},
+        FailureCase{"MissingFile", "info nincs.sta", 4, "nem található"},
+        FailureCase{"NotADataFile", "export not.sta -o x.csv", 4, "nem adatfájl"},
+        FailureCase{"BadNumber", "import bad.csv out.sta", 4, "3. sor 2. oszlopában"},
+        FailureCase{"ExistingTarget", "import good.csv bad.csv", 4, "--force"},
+        FailureCase{"ExportOntoADevice", "export terv.sta -o /dev/null", 4, "eszközfájl"},
+        FailureCase{"ExportOntoAPipe", "export terv.sta -o /dev/stdout", 4, "csővezeték"},
+        FailureCase{"ImportOntoAFolder", "import --force good.csv .", 4, "egy mappa"},
+        FailureCase{"ImportIntoAMissingFolder", "import good.csv nincs/x.sta", 4,
                     "mappája nem létezik"},
         FailureCase{"FirstFactorNearIntMax", "check terv.sta --first-factor 2147483647", 1,
-                    "2147483647. változótól kezdve nem fér el 3 faktor"},
-        FailureCase{"InfoWithStdoutClosed", "info terv.sta >&-", 1,
+                    "A(z) 2147483647. változótól kezdve nem fér el 3 faktor"},
+        FailureCase{"InfoWithStdoutClosed", "info terv.sta >&-", 4,
                     "szabványos kimenetre írni: a kimenet le van zárva"},
-        FailureCase{"ExportWithStdoutClosed", "export terv.sta >&-", 1,
+        FailureCase{"ExportWithStdoutClosed", "export terv.sta >&-", 4,
                     "szabványos kimenetre írni: a kimenet le van zárva"},
-        FailureCase{"ExportToAFullDisk", "export terv.sta >/dev/full", 1,
+        FailureCase{"ExportToAFullDisk", "export terv.sta >/dev/full", 4,
                     "szabványos kimenetre írni: betelt a lemez"},
-        FailureCase{"NameNotUtf8Missing", "info \"$(printf 'h\\351t.sta')\"", 1,
+        FailureCase{"NameNotUtf8Missing", "info \"$(printf 'h\\351t.sta')\"", 4,
                     "„h\\xE9t.sta” fájl nem található"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -114,13 +116,26 @@ TEST_F(CliRunTest, NewFilesFollowTheUmaskAndAReplacedFileKeepsItsMode) {
     EXPECT_EQ(mode("kept.sta"), perms::owner_read | perms::owner_write | perms::group_read);
 }
 
-TEST_F(CliRunTest, HelpOfEachCommandIsHungarianOnStdout) {
-    for (const char* command : {"--help", "info --help", "export --help", "import --help"}) {
+// Every help: Hungarian, on standard output, no line wider than 79 characters, and the table
+// of exit statuses.
+TEST_F(CliRunTest, HelpOfEachCommandIsHungarianOnStdoutWrappedWithExitStatuses) {
+    for (const char* command : {"--help", "-h", "help", "info --help", "export -h", "import --help",
+                                "run --help", "check --help", "help run", "help check"}) {
         const CliResult run = Cli(command);
         EXPECT_EQ(run.exitCode, 0) << command;
         EXPECT_TRUE(run.out.starts_with("Használat: meresszim-cli")) << run.out;
-        EXPECT_TRUE(run.err.empty());
+        EXPECT_NE(run.out.find("Kilépési kód:\n  0  sikerült\n"), std::string::npos) << run.out;
+        EXPECT_TRUE(run.err.empty()) << run.err;
+        std::size_t start = 0;
+        for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos;
+             start = end + 1) {
+            const QString line =
+                QString::fromUtf8(run.out.data() + start, static_cast<qsizetype>(end - start));
+            EXPECT_LE(line.size(), 79) << command << ": " << line.toStdString();
+        }
     }
+    EXPECT_EQ(Cli("help import").out, Cli("import --help").out);
+    EXPECT_EQ(Cli("help").out, Cli("--help").out);
 }
 
 } // namespace
