@@ -4,6 +4,9 @@
 #include "CliRunFixture.h"
 #include "StaFile.h"
 
+#include <pty.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -168,6 +171,39 @@ TEST_F(CliConventionsTest, DashFailuresNameTheStreamAndLeaveNoTemporaryFiles) {
     const CliResult piped = Cli("export - <jo.sta");
     EXPECT_EQ(piped.exitCode, 0);
     EXPECT_TRUE(std::filesystem::is_empty(temp));
+}
+
+// Runs the program on a terminal and returns its exit status and what the terminal showed.
+CliResult OnTerminal(const std::string& folder, std::vector<const char*> arguments) {
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child == 0) {
+        arguments.insert(arguments.begin(), MERESSZIM_CLI);
+        arguments.push_back(nullptr);
+        if (chdir(folder.c_str()) == 0) {
+            execv(MERESSZIM_CLI, const_cast<char* const*>(arguments.data()));
+        }
+        _exit(127);
+    }
+    std::string shown;
+    char buffer[4096];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) {
+        shown.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(terminal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, shown, ""};
+}
+
+TEST_F(CliConventionsTest, DataFileIsNotWrittenToATerminalButCsvIs) {
+    const CliResult binary = OnTerminal(dir_, {"import", "good.csv", "-"});
+    EXPECT_EQ(binary.exitCode, 2);
+    EXPECT_NE(binary.out.find("Adatfájlt nem ír a terminálra."), std::string::npos) << binary.out;
+    EXPECT_EQ(binary.out.find("SQLite"), std::string::npos);
+    const CliResult text = OnTerminal(dir_, {"export", "jo.sta", "-o", "-"});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_NE(text.out.find("X1,X2,X3"), std::string::npos) << text.out;
 }
 
 // Numbers in messages have the decimal comma of the Hungarian texts, whatever the locale; the
