@@ -1,6 +1,9 @@
 #include "CliCommand.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <iostream>
 
 namespace {
 
@@ -47,4 +50,12 @@ int RunCli(const QStringList& arguments, CliStreams& io) {
     io.err << "meresszim-cli: ismeretlen parancs: " << rest.front().toStdString()
            << ". (Segítség: meresszim-cli --help)\n";
     return CliUsage;
+}
+
+int CliProcessMain(int argc, char* argv[], const ConfigTextTable* config) {
+    QCoreApplication app(argc, argv);
+    CliStreams io{std::cout, std::cerr, config};
+    const int code = RunCli(QCoreApplication::arguments(), io);
+    std::cout.flush();
+    return std::cout.fail() && code == CliSuccess ? CliFailure : code;
 }

@@ -1,0 +1,27 @@
+// meresszim-tanar: the instructor's key to the hidden experiment of this build.
+#include "TanarCli.h"
+
+#include <QGuiApplication>
+
+#include <iostream>
+#include <memory>
+
+int main(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    // Pictures are drawn off screen: the program never opens a window, and without pictures
+    // it needs no graphics at all.
+    std::unique_ptr<QCoreApplication> app;
+    if (TanarDraws(arguments)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    TanarStreams io{std::cout, std::cerr};
+    const int code = RunTanar(QCoreApplication::arguments(), io);
+    std::cout.flush();
+    return std::cout.fail() && code == 0 ? 1 : code;
+}
