@@ -126,8 +126,9 @@ std::optional<ConfigProblem> CheckConversion(const Slot& slot, const QString& te
 }
 
 QString Number(double value) {
-    DefaultLocale locale(CommaLocale());
-    return NumberText(value);
+    QLocale locale = CommaLocale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 6);
 }
 
 int FactorTextId(int factor, int field) {

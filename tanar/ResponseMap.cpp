@@ -441,6 +441,7 @@ std::optional<QString> WriteResponseMap(const QString& path, QSize size,
         QSvgGenerator svg;
         svg.setOutputDevice(&file);
         svg.setSize(size);
+        svg.setResolution(96); // CSS pixels: a browser shows the picture at `size`
         svg.setViewBox(QRect(QPoint(0, 0), size));
         svg.setTitle(Title(input));
         QPainter painter(&svg);

@@ -6,7 +6,23 @@
 #include <iostream>
 #include <memory>
 
+namespace {
+
+QtMessageHandler QtDefaultHandler = nullptr;
+
+// Off screen without a desktop session Qt says that it falls back to a runtime folder of its
+// own; that is no news to an instructor running the program in a terminal or a script.
+void WithoutRuntimeFolderNotice(QtMsgType type, const QMessageLogContext& context,
+                                const QString& message) {
+    if (!message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set"))) {
+        QtDefaultHandler(type, context, message);
+    }
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    QtDefaultHandler = qInstallMessageHandler(WithoutRuntimeFolderNotice);
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
