@@ -243,8 +243,8 @@ void DrawLegend(QPainter& p, const QRectF& plot,
 }
 
 QString Title(const ResponseMapInput& in) {
-    QString title =
-        QStringLiteral("A valódi válasz zaj nélkül: ") + TransformText(in.Model->TransformKind());
+    QString title = QStringLiteral("A valódi válasz zaj nélkül; a mérés: ") +
+                    TransformText(in.Model->TransformKind());
     if (in.Student) {
         title += QStringLiteral(" — ") + QFileInfo(in.Student->File).fileName();
     }

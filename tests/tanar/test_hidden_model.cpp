@@ -54,71 +54,66 @@ TEST_P(HandDerived, StationaryPointAndBestSetting) {
     EXPECT_NEAR(optimum.BestResponse, c.bestResponse, 1e-9 * std::abs(c.bestResponse));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, HandDerived,
-    ::testing::Values(
-        // 12 (z1 - 4.3)^2 + 2.3 (z2 + 5)^2 + 4 (z1 - 4.3) + 21 (z2 + 5) - 50: the gradient
-        // vanishes at z1 = 4.3 - 4/24, z2 = -5 - 21/4.6, a minimum (12 and 2.3 > 0) outside the
-        // box. x1 = 30 (z1 + 4), x2 = 210 + 70 (z2 + 2). The reciprocal is largest where M is
-        // smallest: M falls with z1 and rises with z2 over the whole box, so at z1 = 4, z2 = -2:
-        // 12 * 0.09 + 2.3 * 9 - 1.2 + 63 - 50 = 33.58.
-        ModelCase{"Shipped",
-                  "",
-                  {1, 2},
-                  StationaryKind::Minimum,
-                  {4.3 - 4.0 / 24, -5 - 21 / 4.6},
-                  {30 * (4.3 - 4.0 / 24 + 4), 210 + 70 * (-5 - 21 / 4.6 + 2)},
-                  false,
-                  {4, -2},
-                  {240, 210},
-                  33.58,
-                  1 / 33.58,
-                  false},
-        ModelCase{"ShippedWithSeries",
-                  "alap-sorozat.txt",
-                  {1, 2},
-                  StationaryKind::Minimum,
-                  {4.3 - 4.0 / 24, -5 - 21 / 4.6},
-                  {30 * (4.3 - 4.0 / 24 + 4), 210 + 70 * (-5 - 21 / 4.6 + 2)},
-                  false,
-                  {4, -2},
-                  {240, 210},
-                  33.58,
-                  1 / 33.58,
-                  true},
-        // -(3 (z1 - 0.6)^2 + 2 (z3 + 0.4)^2 + z1 z3) + 80: 6 z1 + z3 = 3.6 and z1 + 4 z3 = -1.6
-        // give z1 = 16/23, z3 = -13.2/23, a maximum (eigenvalues of -[[3, .5], [.5, 2]] < 0)
-        // inside the box, so also the best setting; M there = 78.6 + (3.6 z1 - 1.6 z3) / 2.
-        // x1 = 150 + 25 (z1 + 2), x3 = 3 + 1.5 (z3 + 2).
-        ModelCase{"FourFactorsMaximum",
-                  "negy-faktor-maximum.txt",
-                  {1, 3},
-                  StationaryKind::Maximum,
-                  {16.0 / 23, -13.2 / 23},
-                  {150 + 25 * (16.0 / 23 + 2), 3 + 1.5 * (-13.2 / 23 + 2)},
-                  true,
-                  {16.0 / 23, -13.2 / 23},
-                  {150 + 25 * (16.0 / 23 + 2), 3 + 1.5 * (-13.2 / 23 + 2)},
-                  78.6 + 39.36 / 23,
-                  78.6 + 39.36 / 23,
-                  true},
-        // -10 (z2 - 0.5)^2 - 8 (z3 - 1)^2 + 3 z2 z3 + 100: -20 z2 + 10 + 3 z3 = 0 and
-        // 3 z2 - 16 z3 + 16 = 0 give z2 = 208/311, z3 = 350/311 > 1: outside. On the edge
-        // z3 = 1 the best z2 is 0.65, M = -0.225 + 1.95 + 100 = 101.725; x2 = 50 + 30 z2,
-        // x3 = 0.3 + 0.2 z3. Transform 2 keeps the order of M.
-        ModelCase{"MultiplicativeNoise",
-                  "szorzo-zaj.txt",
-                  {2, 3},
-                  StationaryKind::Maximum,
-                  {208.0 / 311, 350.0 / 311},
-                  {50 + 30 * 208.0 / 311, 0.3 + 0.2 * 350.0 / 311},
-                  false,
-                  {0.65, 1},
-                  {69.5, 0.5},
-                  101.725,
-                  101.725,
-                  true}),
-    [](const auto& info) { return std::string(info.param.name); });
+// 12 (z1 - 4.3)^2 + 2.3 (z2 + 5)^2 + 4 (z1 - 4.3) + 21 (z2 + 5) - 50: the gradient vanishes at
+// z1 = 4.3 - 4/24, z2 = -5 - 21/4.6, a minimum (12 and 2.3 > 0) outside the box.
+// x1 = 30 (z1 + 4), x2 = 210 + 70 (z2 + 2). The reciprocal is largest where M is smallest: M falls
+// with z1 and rises with z2 over the whole box, so at z1 = 4, z2 = -2:
+// 12 * 0.09 + 2.3 * 9 - 1.2 + 63 - 50 = 33.58.
+ModelCase ShippedModel(const char* name, const char* exercise, bool seriesMode) {
+    return {name,
+            exercise,
+            {1, 2},
+            StationaryKind::Minimum,
+            {4.3 - 4.0 / 24, -5 - 21 / 4.6},
+            {30 * (4.3 - 4.0 / 24 + 4), 210 + 70 * (-5 - 21 / 4.6 + 2)},
+            false,
+            {4, -2},
+            {240, 210},
+            33.58,
+            1 / 33.58,
+            seriesMode};
+}
+
+// -(3 (z1 - 0.6)^2 + 2 (z3 + 0.4)^2 + z1 z3) + 80: 6 z1 + z3 = 3.6 and z1 + 4 z3 = -1.6 give
+// z1 = 16/23, z3 = -13.2/23, a maximum (eigenvalues of -[[3, .5], [.5, 2]] < 0) inside the box, so
+// also the best setting; M there = 78.6 + (3.6 z1 - 1.6 z3) / 2.
+// x1 = 150 + 25 (z1 + 2), x3 = 3 + 1.5 (z3 + 2).
+const ModelCase FourFactorsMaximum{"FourFactorsMaximum",
+                                   "negy-faktor-maximum.txt",
+                                   {1, 3},
+                                   StationaryKind::Maximum,
+                                   {16.0 / 23, -13.2 / 23},
+                                   {150 + 25 * (16.0 / 23 + 2), 3 + 1.5 * (-13.2 / 23 + 2)},
+                                   true,
+                                   {16.0 / 23, -13.2 / 23},
+                                   {150 + 25 * (16.0 / 23 + 2), 3 + 1.5 * (-13.2 / 23 + 2)},
+                                   78.6 + 39.36 / 23,
+                                   78.6 + 39.36 / 23,
+                                   true};
+
+// -10 (z2 - 0.5)^2 - 8 (z3 - 1)^2 + 3 z2 z3 + 100: -20 z2 + 10 + 3 z3 = 0 and
+// 3 z2 - 16 z3 + 16 = 0 give z2 = 208/311, z3 = 350/311 > 1: outside. On the edge z3 = 1 the best
+// z2 is 0.65, M = -0.225 + 1.95 + 100 = 101.725; x2 = 50 + 30 z2, x3 = 0.3 + 0.2 z3.
+// Transform 2 keeps the order of M.
+const ModelCase MultiplicativeNoise{"MultiplicativeNoise",
+                                    "szorzo-zaj.txt",
+                                    {2, 3},
+                                    StationaryKind::Maximum,
+                                    {208.0 / 311, 350.0 / 311},
+                                    {50 + 30 * 208.0 / 311, 0.3 + 0.2 * 350.0 / 311},
+                                    false,
+                                    {0.65, 1},
+                                    {69.5, 0.5},
+                                    101.725,
+                                    101.725,
+                                    true};
+
+INSTANTIATE_TEST_SUITE_P(Table, HandDerived,
+                         ::testing::Values(ShippedModel("Shipped", "", false),
+                                           ShippedModel("ShippedWithSeries", "alap-sorozat.txt",
+                                                        true),
+                                           FourFactorsMaximum, MultiplicativeNoise),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HiddenModelExpansion, AgreesWithTheEngineInCodedAndNaturalUnits) {
     for (const char* exercise :
