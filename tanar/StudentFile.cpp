@@ -12,9 +12,10 @@ class OpenFile {
 public:
     explicit OpenFile(const QString& path)
         : handle_(StaOpenFile(QFile::encodeName(path).constData())) {}
+    // Only read: given up without a commit, so nothing can be written to it.
     ~OpenFile() {
         if (handle_ != 0) {
-            StaCloseFile(handle_);
+            StaAbandonFile(handle_);
         }
     }
     OpenFile(const OpenFile&) = delete;

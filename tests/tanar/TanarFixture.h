@@ -5,6 +5,7 @@
 #include "ConfigText.h"
 #include "DesignSeries.h"
 #include "HiddenModel.h"
+#include "StaDesignData.h"
 #include "StaFile.h"
 #include "StartupConfig.h"
 
@@ -88,19 +89,22 @@ inline void WriteRows(const std::string& path, const std::vector<std::string>& n
     ASSERT_EQ(StaCloseFile(h), StaOk);
 }
 
-// A design of X1..Xk filled with EREDMENY by the engine's series run, its noise drawn with
-// `clock`.
+// A design of X1..Xk filled with EREDMENY by the engine's series run, its noise drawn from a
+// generator started at `seed` and reseeded from `clock`: a frozen clock makes it the same
+// noise every run.
 inline void WriteFilledDesign(const std::string& path, const HiddenModel& model,
-                              const std::vector<std::vector<double>>& rows, SystemClock& clock) {
+                              const std::vector<std::vector<double>>& rows, SystemClock& clock,
+                              std::uint64_t seed) {
     std::vector<std::string> names;
     for (int i = 1; i <= model.FactorCount(); ++i) {
         names.push_back("X" + std::to_string(i));
     }
     WriteRows(path, names, rows);
     Experiment experiment = model.Loaded;
-    experiment.Random = RandomSource(clock);
+    experiment.Random = RandomSource(clock, seed);
     const StaHandle h = StaOpenFile(path.c_str());
     ASSERT_NE(h, 0) << StaLastError();
-    const SeriesRunResult run = RunDesignSeries(h, experiment, 0);
+    StaDesignData data(h);
+    const SeriesRunResult run = RunDesignSeries(data, experiment, 0);
     ASSERT_EQ(run.Status, SeriesRunStatus::Completed) << SeriesRunFailureText(run).toStdString();
 }

@@ -17,7 +17,7 @@ struct DesignCase {
     const char* exercise;
     double factorial; // coded level of the corners
     double axial;     // coded level of the axial points
-    std::uint64_t clock;
+    std::uint64_t seed; // of the noise generator; the clock is frozen
     double distance; // the predicted best may lie this far (coded units) from the true one
 };
 
@@ -32,8 +32,9 @@ TEST_P(CentralCompositeDesign, RecoversEveryCoefficientAndTheOptimum) {
     const HiddenModel model = ModelOf(c.exercise);
     const ModelOptimum optimum = FindModelOptimum(model);
     const std::string path = dir.filePath("terv.sta").toStdString();
-    FrozenClock clock(c.clock);
-    WriteFilledDesign(path, model, CentralComposite(model, c.factorial, c.axial, 6), clock);
+    FrozenClock clock;
+    WriteFilledDesign(path, model, CentralComposite(model, c.factorial, c.axial, 6), clock,
+                      c.seed);
 
     const Grade grade = GradeStudentFile(model, optimum, QString::fromStdString(path), {});
     ASSERT_TRUE(grade.Error.isEmpty()) << grade.Error.toStdString();
@@ -54,21 +55,20 @@ TEST_P(CentralCompositeDesign, RecoversEveryCoefficientAndTheOptimum) {
     EXPECT_GT(ShareOfBest(grade, optimum), 0.97);
 }
 
-// The clock values are fixed so that the noise is the same in every run; any of them shows a
-// wrong scale, a wrong true coefficient or a wrong standard error.
+// The seeds are fixed, so that the noise, and with it the outcome, is the same in every run.
 INSTANTIATE_TEST_SUITE_P(
     Table, CentralCompositeDesign,
     ::testing::Values(
         // The reciprocal is linear again as 1/y = M + noise; the best is the corner x1 = 240,
         // x2 = 210, which a fitted convex surface finds exactly.
-        DesignCase{"ShippedReciprocal", "", 1, 1.682, 1'700'000'000'000'000'000ULL, 1e-9},
+        DesignCase{"ShippedReciprocal", "", 1, 1.682, 1, 1e-9},
         // An interior maximum: the fitted terms of x2 and x4, zero in truth, carry noise and
         // move the predicted best (here x2 and x4 go to an end, and x1, x3 follow by 0.71).
         DesignCase{"FourFactorsAdditive", "negy-faktor-maximum.txt", 1, 2,
-                   1'700'000'000'000'000'000ULL, 1.0},
+                   1, 1.0},
         // Coded range -1..1: a face-centred design; y fitted directly.
         DesignCase{"MultiplicativeFaceCentred", "szorzo-zaj.txt", 1, 1,
-                   1'700'000'000'000'000'000ULL, 0.25}),
+                   1, 0.25}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class StudentFiles : public ::testing::Test {

@@ -58,10 +58,10 @@ protected:
     }
 
     // A central composite design of the shipped table run by the engine.
-    void WriteDesign(const std::string& name) const {
+    void WriteDesign(const std::string& name, std::uint64_t seed = 1) const {
         const HiddenModel model = ModelOf("");
         FrozenClock clock;
-        WriteFilledDesign(Path(name), model, CentralComposite(model, 1, 1.682, 6), clock);
+        WriteFilledDesign(Path(name), model, CentralComposite(model, 1, 1.682, 6), clock, seed);
     }
 
     QTemporaryDir dir;
@@ -177,7 +177,7 @@ TEST_F(TanarCli, GradeGoesOnPastAFileItCannotReadAndSaysSo) {
 
 TEST_F(TanarCli, GradeTextEndsWithTheClassSummary) {
     WriteDesign("anna.sta");
-    WriteDesign("bela.sta");
+    WriteDesign("bela.sta", 2);
     const TanarRun run = Tanar("grade anna.sta bela.sta");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto summary =
