@@ -1,11 +1,32 @@
 #include "CliCommand.h"
+#include "FileNameText.h"
+#include "ProgramVersion.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <iostream>
 
 namespace {
+
+// A closed standard stream would hand its number to the next file the program opens, and what
+// is printed would land in that file. A read-only /dev/null takes its place: writes to it fail,
+// and the failure is reported.
+void KeepStandardStreamsTaken() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int opened = open("/dev/null", O_RDONLY);
+            if (opened >= 0 && opened != fd) {
+                dup2(opened, fd);
+                close(opened);
+            }
+        }
+    }
+}
 
 void PrintOverview(std::ostream& out) {
     out << "Használat: meresszim-cli <parancs> [argumentumok]\n\n"
@@ -15,10 +36,26 @@ void PrintOverview(std::ostream& out) {
         out << "  " << QString(command.name).leftJustified(10).toStdString() << " "
             << command.summary << "\n";
     }
-    out << "\nEgy parancs súgója: meresszim-cli <parancs> --help\n";
+    out << "\nEgy parancs súgója: meresszim-cli <parancs> --help\n"
+           "A program verziója: meresszim-cli --version\n";
 }
 
 } // namespace
+
+int ReportOutputFailure(CliStreams& io) {
+    if (!io.out.fail()) {
+        return CliSuccess;
+    }
+    const int error = errno;
+    const char* reason = error == EBADF    ? ": a kimenet le van zárva"
+                         : error == EPIPE  ? ": a kimenetet olvasó program kilépett"
+                         : error == ENOSPC ? ": betelt a lemez"
+                         : error == EFBIG  ? ": elérte a megengedett legnagyobb fájlméretet"
+                         : error == EIO    ? ": lemezhiba történt"
+                                           : "";
+    io.err << "meresszim-cli: nem sikerült a szabványos kimenetre írni" << reason << ".\n";
+    return CliFailure;
+}
 
 int RunCli(const QStringList& arguments, CliStreams& io) {
     // First pass: only the subcommand's name; what follows it belongs to the subcommand.
@@ -26,6 +63,8 @@ int RunCli(const QStringList& arguments, CliStreams& io) {
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption help({"h", "help"}, "Ez a súgó.");
     parser.addOption(help);
+    const QCommandLineOption version("version", "A program neve és verziója.");
+    parser.addOption(version);
     parser.addPositionalArgument("parancs", "A végrehajtandó parancs.");
     if (!parser.parse(arguments)) {
         io.err << "meresszim-cli: ismeretlen kapcsoló: "
@@ -37,6 +76,10 @@ int RunCli(const QStringList& arguments, CliStreams& io) {
     if (rest.isEmpty()) {
         if (parser.isSet(help)) {
             PrintOverview(io.out);
+            return CliSuccess;
+        }
+        if (parser.isSet(version)) {
+            io.out << ProgramVersionLine("meresszim-cli") << "\n";
             return CliSuccess;
         }
         io.err << "meresszim-cli: hiányzik a parancs. (Segítség: meresszim-cli --help)\n";
@@ -53,9 +96,14 @@ int RunCli(const QStringList& arguments, CliStreams& io) {
 }
 
 int CliProcessMain(int argc, char* argv[], const ConfigTextTable* config) {
+    KeepStandardStreamsTaken();
     QCoreApplication app(argc, argv);
     CliStreams io{std::cout, std::cerr, config};
-    const int code = RunCli(QCoreApplication::arguments(), io);
+    // Arguments are taken from argv itself: file names that are not UTF-8 survive unchanged.
+    const int code = RunCli(ArgumentsFromArgv(argc, argv), io);
     std::cout.flush();
-    return std::cout.fail() && code == CliSuccess ? CliFailure : code;
+    if (std::cout.fail() && code == CliSuccess) {
+        return ReportOutputFailure(io);
+    }
+    return code;
 }
