@@ -13,7 +13,7 @@ int RunCheck(const QStringList& arguments, CliStreams& io) {
             "A szabványos kimenetre soronként kiír minden faktorértéket, amely kívül esik a "
             "megengedett tartományon vagy nem szám. Kilépési kód 0, ha minden érték jó, 1, ha "
             "nem. Az összegzés a szabványos hibakimenetre kerül. A fájl nem változik.",
-            experiment, io, true)) {
+            false, experiment, io, true)) {
         return *done;
     }
     StaDesignData data(design.Handle());

@@ -12,9 +12,14 @@
 #include <span>
 #include <string>
 
+class ConfigTextTable;
+
 struct CliStreams {
     std::ostream& out;
     std::ostream& err;
+    // The experiment's configuration texts: null for those compiled into the program; tests
+    // and benchmarks inject others.
+    const ConfigTextTable* config = nullptr;
 };
 
 enum CliExit : int {
@@ -47,6 +52,10 @@ int ReportOutputFailure(CliStreams& io);
 
 // Runs the program's command line (arguments[0] is the program).
 int RunCli(const QStringList& arguments, CliStreams& io);
+
+// The whole process: Qt's core, the command line on the standard streams, and an exit status
+// that also says when the output could not be written.
+int CliProcessMain(int argc, char* argv[], const ConfigTextTable* config = nullptr);
 
 // The subcommands of this folder.
 int RunInfo(const QStringList& arguments, CliStreams& io);

@@ -36,8 +36,8 @@ StaHandle OpenDesign::Release() {
 }
 
 std::optional<int> OpenDesign::Open(const QStringList& arguments, const char* usage,
-                                    const char* description, Experiment& experiment, CliStreams& io,
-                                    bool readOnly) {
+                                    const char* description, bool needsSeriesMode,
+                                    Experiment& experiment, CliStreams& io, bool readOnly) {
     const QCommandLineOption first = FirstFactorOption();
     const QCommandLineOption quiet = QuietOption();
     const CliSyntax syntax{usage, description, 1, {first, quiet}};
@@ -47,9 +47,14 @@ std::optional<int> OpenDesign::Open(const QStringList& arguments, const char* us
     }
     quiet_ = parser.isSet(quiet);
     try {
-        LoadConfiguration(ConfigTextTable::Shipped(), experiment);
+        LoadConfiguration(io.config ? *io.config : ConfigTextTable::Shipped(), experiment);
     } catch (const ConfigError& e) {
         return CliFail(io, CliSeriesModeOff, {e.Message().toStdString()});
+    }
+    if (needsSeriesMode && !experiment.SeriesModeEnabled) {
+        return CliFail(io, CliSeriesModeOff,
+                       {"a mérési sorozat mód ebben a programváltozatban nincs bekapcsolva, ezért "
+                        "kísérleti terv nem futtatható"});
     }
     const int factors = experiment.Factors.FactorCount;
     std::optional<int> firstFactor;

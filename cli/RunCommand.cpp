@@ -21,8 +21,10 @@ int RunRun(const QStringList& arguments, CliStreams& io) {
             "új EREDMENY változót ír, esetenként egy szimulált mérési eredménnyel. Ha bármi nem "
             "sikerül, a fájl változatlan marad.\n\n"
             "A szabványos kimenetre nem ír semmit; az összegzés (és terminálon a folyamatjelző) "
-            "a szabványos hibakimenetre kerül.",
-            experiment, io)) {
+            "a szabványos hibakimenetre kerül.\n\n"
+            "Csak olyan programváltozatban működik, amelyben az oktató bekapcsolta a mérési "
+            "sorozat módot; különben a kilépési kód 3.",
+            true, experiment, io)) {
         return *done;
     }
     {

@@ -38,6 +38,9 @@ private:
 // Shipped ranges: x1 0..240, x2 210..490, x3 0..100.
 class CliConventionsTest : public CliRunTest {
 protected:
+    // `run` works whatever the build's own series mode is.
+    CliConventionsTest() { program_ = MERESSZIM_CLI_SERIES_ON; }
+
     void SetUp() override {
         CliRunTest::SetUp();
         MakeSta("jo.sta", {"X1", "X2", "X3"}, {{0, 210, 0}, {240, 490, 100}});
@@ -68,16 +71,18 @@ struct StatusCase {
     const char* name;
     const char* arguments;
     int status;
+    const char* program = MERESSZIM_CLI_SERIES_ON;
 };
 
 class CliExitStatus : public CliConventionsTest,
                       public ::testing::WithParamInterface<StatusCase> {};
 
-// 0 success, 1 the design does not fit the experiment, 2 usage, 4 a file could not be read or
-// written. Data only on standard output: a failed command writes nothing there, except the
-// list of bad values of `check`.
+// 0 success, 1 the design does not fit the experiment, 2 usage, 3 no series mode in this
+// build, 4 a file could not be read or written. Data only on standard output: a failed command
+// writes nothing there, except the list of bad values of `check`.
 TEST_P(CliExitStatus, TellsTheOutcomeApart) {
     const StatusCase& row = GetParam();
+    program_ = row.program;
     const CliResult r = Cli(row.arguments);
     EXPECT_EQ(r.exitCode, row.status) << r.err;
     if (row.status != 0) {
@@ -123,8 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"RunTooManyVariables", "run futas.sta", 1},
         StatusCase{"RunMissingFile", "run nincs.sta", 4},
         StatusCase{"RunNotADataFile", "run not.sta", 4},
-        StatusCase{"RunUnknownOption", "run jo.sta --fast", 2}, StatusCase{"NoCommand", "", 2},
-        StatusCase{"UnknownCommand", "frob", 2},
+        StatusCase{"RunUnknownOption", "run jo.sta --fast", 2},
+        StatusCase{"RunWithTheSeriesModeOff", "run jo.sta", 3, MERESSZIM_CLI_SERIES_OFF},
+        StatusCase{"CheckWithTheSeriesModeOff", "check jo.sta", 0, MERESSZIM_CLI_SERIES_OFF},
+        StatusCase{"NoCommand", "", 2}, StatusCase{"UnknownCommand", "frob", 2},
         StatusCase{"HelpOfAnUnknownCommand", "help frob", 2},
         StatusCase{"HelpWithTwoTopics", "help run check", 2},
         StatusCase{"UnknownGlobalOption", "--fast", 2}, StatusCase{"Version", "--version", 0},
