@@ -48,7 +48,7 @@ TEST_P(DamagedFileTest, OpenFailsWithAMessage) {
     EXPECT_EQ(StaOpenFile(path.c_str()), 0);
     EXPECT_NE(StaLastError().find(GetParam().message), std::string::npos) << StaLastError();
     const ChildResult info = RunToEnd(Cli({"info", path}));
-    EXPECT_EQ(info.exitCode, 1); // not -1: no signal
+    EXPECT_EQ(info.exitCode, 4); // not -1: no signal
     EXPECT_NE(info.err.find(GetParam().message), std::string::npos) << info.err;
 }
 
@@ -84,7 +84,7 @@ TEST_P(NoWriteRightsTest, ReadingCommandsWorkAndRunSaysWhyItCannotWrite) {
         EXPECT_EQ(result.exitCode, 0) << command << ": " << result.err;
     }
     const ChildResult run = RunToEnd(Cli({"run", path}), options);
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 4);
     EXPECT_NE(run.err.find(row.runRefusal), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("csak olvasható"), std::string::npos) << run.err;
     chmod(folder.c_str(), 0700);

@@ -46,7 +46,7 @@ TEST_P(FsyncFailureTest, RunFailsAndTheDesignIsUnchangedOrComplete) {
     MakeDesign("terv.sta", DesignCases);
     const std::string before = ReadBytes(Path("terv.sta"));
     const ChildResult run = RunToEnd(UnderFault(Cli({"run", Path("terv.sta")})));
-    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.exitCode, 4) << run.err;
     EXPECT_NE(run.err.find("lemezhiba"), std::string::npos) << run.err;
     EXPECT_TRUE(DesignUnchangedOrComplete(Path("terv.sta"), before, DesignCases));
 }
@@ -55,7 +55,7 @@ TEST_P(FsyncFailureTest, ImportFailsAndWritesNoFile) {
     WriteBytes(Path("adat.csv"), "X1,X2\n1,2\n3,4\n");
     const ChildResult import =
         RunToEnd(UnderFault(Cli({"import", Path("adat.csv"), Path("adat.sta")})));
-    EXPECT_EQ(import.exitCode, 1) << import.err;
+    EXPECT_EQ(import.exitCode, 4) << import.err;
     EXPECT_NE(import.err.find("lemezhiba"), std::string::npos) << import.err;
     EXPECT_EQ(Entries(), std::vector<std::string>{"adat.csv"});
 }

@@ -29,7 +29,7 @@ TEST_P(HeldFileTest, FailsWithTheHeldMessageAndChangesNothing) {
         arguments.push_back(a[0] == '@' ? Path(a.substr(1)) : a);
     }
     const ChildResult result = RunToEnd(Cli(arguments));
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, 4);
     EXPECT_NE(result.err.find("egy másik program használja"), std::string::npos) << result.err;
 
     holder.CloseStdin();
@@ -62,7 +62,7 @@ TEST_F(FaultTest, ADesignReplacedDuringARunIsNotWrittenAndTheRunSaysWhy) {
     const std::string rest = run.ReadTerminal(SIZE_MAX);
     const int status = run.Wait();
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(WEXITSTATUS(status), 4);
     EXPECT_NE(rest.find("lecserélte"), std::string::npos) << rest;
     EXPECT_EQ(rest.find("csak olvasható"), std::string::npos) << rest;
     EXPECT_TRUE(ReadBytes(Path("terv.sta")) == replacement);

@@ -46,7 +46,7 @@ TEST_P(SaveFaultTest, TheOldFileStaysAndTheNextSaveLeavesNoTrace) {
         // The temporary .sta and possibly its journal; a CSV is written to an unnamed file.
         EXPECT_EQ(Entries().size() > entries.size(), row.leavesTemporary);
     } else {
-        EXPECT_EQ(save.exitCode, 1);
+        EXPECT_EQ(save.exitCode, 4);
         EXPECT_NE(save.err.find("„" + Path(row.target) + "”"), std::string::npos) << save.err;
         EXPECT_NE(save.err.find("fájlméret"), std::string::npos) << save.err;
         EXPECT_NE(save.err.find("változatlan maradt"), std::string::npos) << save.err;
