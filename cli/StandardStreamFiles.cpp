@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -165,7 +166,7 @@ int WithStandardStreams(CliStreams& io, const StreamPaths& paths,
     }
     // The command's messages are held back, so that they name "-" instead of a temporary file.
     std::ostringstream messages;
-    CliStreams held{io.out, messages};
+    CliStreams held{io.out, messages, io.config};
     int status = command(held);
     if (status == CliSuccess && toOutput) {
         if (!CopyToOutput(*paths.output, io.out, error)) {
