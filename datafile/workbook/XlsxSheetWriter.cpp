@@ -1,0 +1,358 @@
+#include "XlsxSheetWriter.h"
+
+#include "WorkbookNumbers.h"
+#include "WorkbookXml.h"
+#include "XlsxCell.h"
+
+#include <QSet>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+QString CellRef(std::int64_t column, std::int64_t row) {
+    char buffer[16];
+    return QString::fromLatin1(buffer,
+                               static_cast<qsizetype>(XlsxFormatCellRef(column, row, buffer)));
+}
+
+QString NumberText(double value) {
+    char buffer[WorkbookNumberChars];
+    return QString::fromLatin1(buffer, static_cast<qsizetype>(WorkbookFormatNumber(value, buffer)));
+}
+
+// The first and last column of a row's "spans" ("1:4", or several ranges).
+bool ParseSpans(QStringView spans, std::int64_t& first, std::int64_t& last) {
+    first = 0;
+    last = 0;
+    for (const QStringView range : spans.split(u' ', Qt::SkipEmptyParts)) {
+        const qsizetype colon = range.indexOf(u':');
+        double a = 0, b = 0;
+        if (colon < 0 || !WorkbookParseNumber(range.left(colon), a) ||
+            !WorkbookParseNumber(range.mid(colon + 1), b)) {
+            return false;
+        }
+        first = first == 0 ? static_cast<std::int64_t>(a) : std::min(first, std::int64_t(a));
+        last = std::max(last, static_cast<std::int64_t>(b));
+    }
+    return first != 0;
+}
+
+class SheetWriter {
+public:
+    SheetWriter(QIODevice& in, QIODevice& out, const XlsxSheetEdit& edit)
+        : reader_(&in)
+        , writer_(&out)
+        , out_(writer_)
+        , edit_(edit)
+        , target_(*edit.target) {}
+
+    bool Run(QString& detail) {
+        int depth = 0;
+        while (!reader_.atEnd()) {
+            const auto token = reader_.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                ++depth;
+                if (depth == 2 && reader_.name() == u"dimension" && !edit_.dimension.isEmpty()) {
+                    QXmlStreamAttributes attributes = reader_.attributes();
+                    SetAttribute(attributes, u"ref", edit_.dimension);
+                    out_.StartElement(reader_.qualifiedName(), reader_.namespaceDeclarations(),
+                                      attributes);
+                    continue;
+                }
+                if (depth == 2 && reader_.name() == u"sheetData") {
+                    prefix_ = WorkbookXmlPrefix(reader_.qualifiedName()).toString();
+                    cName_ = WorkbookXmlQualified(prefix_, u"c");
+                    vName_ = WorkbookXmlQualified(prefix_, u"v");
+                    out_.CopyCurrent(reader_);
+                    SheetData();
+                    --depth;
+                    continue;
+                }
+            } else if (token == QXmlStreamReader::EndElement) {
+                --depth;
+            }
+            out_.CopyCurrent(reader_);
+        }
+        if (reader_.hasError()) {
+            detail = reader_.errorString();
+            return false;
+        }
+        return !writer_.hasError();
+    }
+
+private:
+    static void SetAttribute(QXmlStreamAttributes& attributes, QStringView name,
+                             const QString& value) {
+        for (QXmlStreamAttribute& a : attributes) {
+            if (a.namespaceUri().isEmpty() && a.name() == name) {
+                a = QXmlStreamAttribute(a.qualifiedName().toString(), value);
+                return;
+            }
+        }
+        attributes.append(name.toString(), value);
+    }
+
+    // Inside <sheetData>, through its end.
+    void SheetData() {
+        std::int64_t nextRow = 1; // rows before this are written
+        std::int64_t lastRow = 0;
+        while (!reader_.atEnd()) {
+            const auto token = reader_.readNext();
+            if (token == QXmlStreamReader::EndElement) {
+                NewRows(nextRow, target_.LastRow());
+                out_.EndElement();
+                return;
+            }
+            if (token != QXmlStreamReader::StartElement) {
+                out_.CopyCurrent(reader_);
+                continue;
+            }
+            if (reader_.name() != u"row") {
+                CopySubtree();
+                continue;
+            }
+            std::int64_t row = lastRow + 1;
+            const QStringView r = reader_.attributes().value(QString(), QStringLiteral("r"));
+            double parsed = 0;
+            if (!r.isEmpty() && WorkbookParseNumber(r, parsed)) {
+                row = static_cast<std::int64_t>(parsed);
+            }
+            lastRow = row;
+            NewRows(nextRow, std::min(row - 1, target_.LastRow()));
+            nextRow = std::max(nextRow, row + 1);
+            Row(row);
+        }
+    }
+
+    // Copies the element the reader is on, with everything inside.
+    void CopySubtree() {
+        int depth = 0;
+        do {
+            const auto token = reader_.tokenType();
+            if (token == QXmlStreamReader::StartElement) {
+                ++depth;
+            } else if (token == QXmlStreamReader::EndElement) {
+                --depth;
+            }
+            out_.CopyCurrent(reader_);
+        } while (depth > 0 && !reader_.atEnd() && reader_.readNext() != QXmlStreamReader::Invalid);
+    }
+
+    // A row the sheet has, from its start element through its end.
+    void Row(std::int64_t row) {
+        QXmlStreamAttributes attributes = reader_.attributes();
+        const bool managed = row <= target_.LastRow();
+        // Every row written carries its number, so that rows added before it cannot move it.
+        SetAttribute(attributes, u"r", QString::number(row));
+        std::int64_t first = 0, last = 0;
+        const QStringView spans = attributes.value(QString(), QStringLiteral("spans"));
+        if (managed && !spans.isEmpty() && target_.ContentColumns(row, first, last)) {
+            std::int64_t spanFirst = 0, spanLast = 0;
+            if (ParseSpans(spans, spanFirst, spanLast)) {
+                first = std::min(first, spanFirst);
+                last = std::max(last, spanLast);
+            }
+            SetAttribute(attributes, u"spans",
+                         QString::number(first) + u':' + QString::number(last));
+        }
+        out_.StartElement(reader_.qualifiedName(), reader_.namespaceDeclarations(), attributes);
+
+        std::int64_t nextColumn = 1;
+        std::int64_t lastColumn = 0;
+        const std::int64_t lastManaged = managed ? target_.LastColumn() : 0;
+        while (!reader_.atEnd()) {
+            const auto token = reader_.readNext();
+            if (token == QXmlStreamReader::EndElement) {
+                NewCells(row, nextColumn, lastManaged);
+                out_.EndElement();
+                return;
+            }
+            if (token != QXmlStreamReader::StartElement) {
+                out_.CopyCurrent(reader_);
+                continue;
+            }
+            if (reader_.name() != u"c") {
+                NewCells(row, nextColumn, lastManaged);
+                nextColumn = lastManaged + 1;
+                CopySubtree();
+                continue;
+            }
+            HoldCell();
+            const std::int64_t column = cell_.column != 0 ? cell_.column : lastColumn + 1;
+            lastColumn = column;
+            NewCells(row, nextColumn, std::min(column - 1, lastManaged));
+            nextColumn = std::max(nextColumn, column + 1);
+            Cell(row, column, column <= lastManaged);
+        }
+    }
+
+    // Reads the cell the reader is on into held_ and cell_.
+    void HoldCell() {
+        held_.clear();
+        held_.emplace_back();
+        WorkbookXmlTake(reader_, out_.Names(), held_.back());
+        cell_.Start(held_.back().attributes);
+        int depth = 0;
+        while (!reader_.atEnd()) {
+            const auto token = reader_.readNext();
+            held_.emplace_back();
+            WorkbookXmlToken& t = held_.back();
+            WorkbookXmlTake(reader_, out_.Names(), t);
+            if (token == QXmlStreamReader::StartElement) {
+                ++depth;
+                cell_.StartChild(t.localName, depth, &t.attributes);
+            } else if (token == QXmlStreamReader::EndElement) {
+                if (depth == 0) {
+                    break;
+                }
+                cell_.EndChild(depth);
+                --depth;
+            } else if (token == QXmlStreamReader::Characters) {
+                cell_.Characters(t.text);
+            }
+        }
+        cell_.Finish(edit_.date1904);
+    }
+
+    void Cell(std::int64_t row, std::int64_t column, bool managed) {
+        bool unchanged = true;
+        if (managed) {
+            unchanged = row == 1 ? target_.NameUnchanged(column)
+                                 : target_.Unchanged(column, row,
+                                                     cell_.content ? cell_.value : std::nan(""));
+        }
+        if (unchanged) {
+            const bool dropFormula = cell_.sharedFormulaDependent &&
+                                     brokenSharedFormulas_.contains(cell_.sharedFormulaIndex);
+            WriteHeld(row, column, dropFormula);
+            return;
+        }
+        if (cell_.sharedFormulaMaster) {
+            // The cells that share this formula read it from here: they keep their values.
+            brokenSharedFormulas_.insert(cell_.sharedFormulaIndex);
+        }
+        const QStringView style = held_.front().attributes.value(QString(), QStringLiteral("s"));
+        WriteCell(row, column, style);
+    }
+
+    // The held cell as it was, with its reference, optionally without its formula.
+    void WriteHeld(std::int64_t row, std::int64_t column, bool dropFormula) {
+        const WorkbookXmlToken& start = held_.front();
+        if (start.attributes.hasAttribute(QString(), QStringLiteral("r"))) {
+            out_.Write(start);
+        } else {
+            QXmlStreamAttributes attributes = start.attributes;
+            attributes.prepend(QXmlStreamAttribute(QStringLiteral("r"), CellRef(column, row)));
+            out_.StartElement(start.qualifiedName, start.namespaces, attributes);
+        }
+        int depth = 0;
+        int skipDepth = 0;
+        for (std::size_t i = 1; i < held_.size(); ++i) {
+            const WorkbookXmlToken& t = held_[i];
+            if (t.type == QXmlStreamReader::StartElement) {
+                ++depth;
+                if (dropFormula && depth == 1 && skipDepth == 0 && t.localName == u"f") {
+                    skipDepth = depth;
+                }
+            }
+            if (skipDepth == 0) {
+                out_.Write(t);
+            }
+            if (t.type == QXmlStreamReader::EndElement) {
+                if (depth == skipDepth) {
+                    skipDepth = 0;
+                }
+                --depth;
+            }
+        }
+    }
+
+    // Cells the sheet lacks, in columns first..last of a managed row.
+    void NewCells(std::int64_t row, std::int64_t first, std::int64_t last) {
+        for (std::int64_t column = first; column <= last; ++column) {
+            if (target_.HasContent(column, row)) {
+                WriteCell(row, column, QStringView());
+            }
+        }
+    }
+
+    // Rows the sheet lacks, first..last.
+    void NewRows(std::int64_t first, std::int64_t last) {
+        const QString rowName = WorkbookXmlQualified(prefix_, u"row");
+        for (std::int64_t row = first; row <= last; ++row) {
+            if (!target_.RowHasContent(row)) {
+                continue;
+            }
+            out_.StartElement(rowName);
+            out_.Attribute(u"r", QString::number(row));
+            NewCells(row, 1, target_.Variables());
+            out_.EndElement();
+        }
+    }
+
+    // The wanted content of a cell, keeping its style; nothing at all for an empty cell
+    // without a style.
+    void WriteCell(std::int64_t row, std::int64_t column, QStringView style) {
+        const bool content = target_.HasContent(column, row);
+        if (!content && style.isEmpty()) {
+            return;
+        }
+        out_.StartElement(cName_);
+        out_.Attribute(u"r", CellRef(column, row));
+        if (!style.isEmpty()) {
+            out_.Attribute(u"s", style);
+        }
+        if (!content) {
+            out_.EndElement();
+            return;
+        }
+        if (row == 1) {
+            const QString name = XlsxEncodeEscapes(QString::fromStdString(target_.Name(column)));
+            out_.Attribute(u"t", u"inlineStr");
+            out_.StartElement(WorkbookXmlQualified(prefix_, u"is"));
+            out_.StartElement(WorkbookXmlQualified(prefix_, u"t"));
+            if (name != name.trimmed()) {
+                out_.Attribute(u"xml:space", u"preserve");
+            }
+            out_.Text(name);
+            out_.EndElement();
+            out_.EndElement();
+        } else {
+            const double value = target_.Value(column, row);
+            if (std::isfinite(value)) {
+                out_.StartElement(vName_);
+                writer_.writeCharacters(NumberText(value));
+            } else {
+                // No spreadsheet number is infinite: the cell shows the overflow error.
+                out_.Attribute(u"t", u"e");
+                out_.StartElement(vName_);
+                writer_.writeCharacters(QStringLiteral("#NUM!"));
+            }
+            out_.EndElement();
+        }
+        out_.EndElement();
+    }
+
+    QXmlStreamReader reader_;
+    QXmlStreamWriter writer_;
+    WorkbookXmlOut out_;
+    const XlsxSheetEdit& edit_;
+    const WorkbookTarget& target_;
+    QString prefix_;
+    QString cName_;
+    QString vName_;
+    std::vector<WorkbookXmlToken> held_;
+    XlsxCellReader cell_;
+    QSet<QString> brokenSharedFormulas_;
+};
+
+} // namespace
+
+bool XlsxWriteSheet(QIODevice& in, QIODevice& out, const XlsxSheetEdit& edit, QString& detail) {
+    return SheetWriter(in, out, edit).Run(detail);
+}
