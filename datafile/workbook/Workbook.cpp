@@ -11,6 +11,7 @@
 #include "WorkbookZip.h"
 #include "XlsxPackage.h"
 #include "XlsxSheetReader.h"
+#include "XlsxSheetSplice.h"
 #include "XlsxSheetWriter.h"
 
 #include <QBuffer>
@@ -31,6 +32,12 @@ struct WorkbookDocument::State {
     std::vector<XlsxFormulaCell> formulas;
     std::int64_t firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
     bool hasDimension = false;
+    // For saves that only add cells: where the rows are, and what the cells read as.
+    XlsxSheetPlaces places;
+    WorkbookSnapshot snapshot;
+    // The data part as loaded, to notice a file changed behind the lock.
+    quint32 dataCrc = 0;
+    qint64 dataSize = 0;
 };
 
 WorkbookDocument::WorkbookDocument(std::unique_ptr<State> state)
@@ -116,7 +123,8 @@ StaStatus LoadXlsx(WorkbookZipSource& zip, WorkbookDocument::State& state, const
     if (!part) {
         return Fail(label, device, Damaged(label, QString()), error);
     }
-    const XlsxScanStatus status = XlsxScanSheet(*part, state.layout.date1904, scan, detail);
+    const XlsxScanStatus status =
+        XlsxScanSheet(*part, state.layout.date1904, scan, detail, &state.places);
     const bool intact = WorkbookZipSource::ClosePart(*part);
     part.reset();
     if (status == XlsxScanStatus::TooLarge) {
@@ -166,6 +174,17 @@ StaStatus LoadXlsx(WorkbookZipSource& zip, WorkbookDocument::State& state, const
     state.hasDimension = scan.hasDimension;
     switch (scan.grid.TakeTable(table)) {
     case WorkbookGridStatus::Ok:
+        if (state.places.valid) {
+            try {
+                for (const StaColumn& column : table->Columns()) {
+                    state.snapshot.push_back(column.cells);
+                }
+            } catch (const std::bad_alloc&) {
+                // Saves then take the full rewrite, which needs no copy.
+                state.places = XlsxSheetPlaces{};
+                state.snapshot = WorkbookSnapshot{};
+            }
+        }
         return StaOk;
     case WorkbookGridStatus::TooLarge:
         error = TooLarge(label);
@@ -226,6 +245,18 @@ StaStatus LoadOds(WorkbookZipSource& zip, WorkbookDocument::State& state, const 
     }
     error = OutOfMemory(label);
     return StaErrMemory;
+}
+
+// The CRC and size of a part as the package lists it; false when it has no such part.
+bool PartIdentity(const WorkbookZipSource& zip, const QString& name, quint32& crc, qint64& size) {
+    for (const QuaZipFileInfo64& e : zip.Entries()) {
+        if (e.name == name) {
+            crc = e.crc;
+            size = static_cast<qint64>(e.uncompressedSize);
+            return true;
+        }
+    }
+    return false;
 }
 
 StaStatus LoadPackage(WorkbookDocument::State& state, const std::string& label,
@@ -337,6 +368,13 @@ StaStatus WorkbookLoad(std::unique_ptr<QIODevice> source, const std::string& lab
             table.reset();
             return status;
         }
+        WorkbookZipSource zip;
+        if (!zip.Open(*state->source) ||
+            !PartIdentity(zip, state->dataPart, state->dataCrc, state->dataSize)) {
+            table.reset();
+            error = Damaged(label, QString());
+            return StaErrIo;
+        }
         document = std::make_unique<WorkbookDocument>(std::move(state));
     } catch (const std::bad_alloc&) {
         table.reset();
@@ -384,9 +422,20 @@ StaStatus WorkbookSave(WorkbookDocument& document, const StaTable& table, QIODev
             reason = "a betöltött munkafüzet már nem olvasható";
             return StaErrIo;
         }
+        quint32 crc = 0;
+        qint64 size = 0;
+        if (!PartIdentity(zip, state.dataPart, crc, size) || crc != state.dataCrc ||
+            size != state.dataSize) {
+            reason = "a munkafüzet a betöltése óta megváltozott a lemezen";
+            return StaErrIo;
+        }
         const bool xlsx = state.format == WorkbookFormat::Xlsx;
         const bool dropCalcChain =
             xlsx && !state.layout.calcChainPart.isEmpty() && FormulaReplaced(state, target);
+        const QString dimension = xlsx && state.hasDimension ? Dimension(state, target) : QString();
+        std::vector<XlsxSpliceEdit> edits;
+        const bool splice =
+            xlsx && XlsxPlanSplice(state.places, state.snapshot, target, state.hasDimension, edits);
         WorkbookZipSink sink(out);
         if (!sink.Open(HasNonAsciiName(zip))) {
             reason = WriteReason(out);
@@ -407,13 +456,13 @@ StaStatus WorkbookSave(WorkbookDocument& document, const StaTable& table, QIODev
                 }
                 QString detail;
                 bool ok = false;
-                if (xlsx) {
+                if (splice) {
+                    ok = XlsxApplySplice(in, sink.Entry(), state.places, target, dimension, edits);
+                } else if (xlsx) {
                     XlsxSheetEdit edit;
                     edit.target = &target;
                     edit.date1904 = state.layout.date1904;
-                    if (state.hasDimension) {
-                        edit.dimension = Dimension(state, target);
-                    }
+                    edit.dimension = dimension;
                     ok = XlsxWriteSheet(in, sink.Entry(), edit, detail);
                 } else {
                     ok = OdsWriteContent(in, sink.Entry(), target, detail);

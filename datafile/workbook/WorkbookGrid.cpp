@@ -28,17 +28,20 @@ WorkbookGridStatus WorkbookGrid::Reach(std::int64_t column, std::int64_t row) {
         if (cells.size() >= needed) {
             return WorkbookGridStatus::Ok;
         }
-        if (!StaFitsInMemory((heldCells_ + (needed - cells.size())) * sizeof(double))) {
-            return WorkbookGridStatus::TooLarge;
-        }
         if (cells.capacity() < needed) {
             std::size_t capacity = std::max<std::size_t>(cells.capacity() * 2, 1024);
             if (expectedRows_ > 1 && capacity < static_cast<std::size_t>(expectedRows_ - 1)) {
                 capacity = static_cast<std::size_t>(expectedRows_ - 1);
             }
-            cells.reserve(std::max(capacity, needed));
+            capacity = std::max(capacity, needed);
+            // Asked only when a column grows its storage, which doubles: the question costs a
+            // system call.
+            if (!StaFitsInMemory((heldCells_ + capacity - cells.capacity()) * sizeof(double))) {
+                return WorkbookGridStatus::TooLarge;
+            }
+            heldCells_ += capacity - cells.capacity();
+            cells.reserve(capacity);
         }
-        heldCells_ += needed - cells.size();
         cells.resize(needed, StaEmptyCell);
     } catch (const std::bad_alloc&) {
         return WorkbookGridStatus::OutOfMemory;
@@ -70,7 +73,7 @@ WorkbookGridStatus WorkbookGrid::TakeTable(std::unique_ptr<StaTable>& table) {
     }
     std::uint64_t missing = 0;
     for (std::size_t c = 0; c < variables; ++c) {
-        missing += cases - std::min(cases, columns_[c].size());
+        missing += cases - std::min(cases, columns_[c].capacity());
     }
     if (!StaFitsInMemory((heldCells_ + missing) * sizeof(double))) {
         return WorkbookGridStatus::TooLarge;

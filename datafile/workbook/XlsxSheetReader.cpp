@@ -1,12 +1,16 @@
 #include "XlsxSheetReader.h"
 
+#include "WorkbookXml.h"
 #include "XlsxCell.h"
 
+#include "WorkbookByteMap.h"
 #include "WorkbookNumbers.h"
 
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -43,10 +47,19 @@ std::int64_t DimensionRows(QStringView ref) {
 
 class SheetScanner {
 public:
-    SheetScanner(QIODevice& part, bool date1904, XlsxSheetScan& scan)
-        : reader_(&part)
-        , date1904_(date1904)
-        , scan_(scan) {}
+    SheetScanner(QIODevice& part, bool date1904, XlsxSheetScan& scan, XlsxSheetPlaces* places)
+        : date1904_(date1904)
+        , scan_(scan)
+        , places_(places) {
+        if (places_ != nullptr) {
+            *places_ = XlsxSheetPlaces{};
+            places_->valid = true;
+            map_ = std::make_unique<WorkbookByteMap>(part);
+            reader_.setDevice(map_.get());
+        } else {
+            reader_.setDevice(&part);
+        }
+    }
 
     XlsxScanStatus Run(QString& detail) {
         XlsxScanStatus status = XlsxScanStatus::Ok;
@@ -67,12 +80,17 @@ public:
                     const std::int64_t rows =
                         DimensionRows(reader_.attributes().value(QString(), QStringLiteral("ref")));
                     scan_.grid = WorkbookGrid(rows);
+                    NoteDimension();
+                    --depth;
                 } else if (depth == 2 && reader_.name() == u"sheetData") {
                     status = Rows();
                     --depth;
                 }
             } else if (token == QXmlStreamReader::EndElement) {
                 --depth;
+            }
+            if (token == QXmlStreamReader::StartElement || token == QXmlStreamReader::EndElement) {
+                elementEnd_ = reader_.characterOffset();
             }
         }
         if (reader_.hasError()) {
@@ -89,10 +107,12 @@ public:
 private:
     // Inside <sheetData>, up to its end.
     XlsxScanStatus Rows() {
+        NoteSheetDataStart();
         std::int64_t lastRow = 0;
         while (!reader_.atEnd()) {
             const auto token = reader_.readNext();
             if (token == QXmlStreamReader::EndElement) {
+                NoteSheetDataEnd();
                 return XlsxScanStatus::Ok;
             }
             if (token != QXmlStreamReader::StartElement) {
@@ -100,6 +120,7 @@ private:
             }
             if (reader_.name() != u"row") {
                 reader_.skipCurrentElement();
+                elementEnd_ = reader_.characterOffset();
                 continue;
             }
             std::int64_t row = lastRow + 1;
@@ -115,16 +136,25 @@ private:
                 return XlsxScanStatus::TooLarge;
             }
             lastRow = row;
-            const XlsxScanStatus status = Cells(row);
+            const qint64 before = elementEnd_;
+            const qint64 startEnd = reader_.characterOffset();
+            const bool spans = reader_.attributes().hasAttribute(QStringLiteral("spans"));
+            const QString name =
+                places_ != nullptr ? reader_.qualifiedName().toString() : QString();
+            std::int64_t lastColumn = 0;
+            qint64 cellsEnd = startEnd;
+            const XlsxScanStatus status = Cells(row, lastColumn, cellsEnd);
             if (status != XlsxScanStatus::Ok) {
                 return status;
             }
+            elementEnd_ = reader_.characterOffset();
+            NoteRow(row, name, spans, lastColumn, before, startEnd, cellsEnd, elementEnd_);
         }
         return XlsxScanStatus::Ok;
     }
 
-    // Inside <row>, up to its end.
-    XlsxScanStatus Cells(std::int64_t row) {
+    // Inside <row>, up to its end: the highest column of its cells, and where the last ends.
+    XlsxScanStatus Cells(std::int64_t row, std::int64_t& highestColumn, qint64& cellsEnd) {
         std::int64_t lastColumn = 0;
         while (!reader_.atEnd()) {
             const auto token = reader_.readNext();
@@ -136,14 +166,17 @@ private:
             }
             if (reader_.name() != u"c") {
                 reader_.skipCurrentElement();
+                cellsEnd = reader_.characterOffset();
                 continue;
             }
             ReadCell();
+            cellsEnd = reader_.characterOffset();
             const std::int64_t column = cell_.column != 0 ? cell_.column : lastColumn + 1;
             if (column > WorkbookMaxColumns) {
                 return XlsxScanStatus::TooLarge;
             }
             lastColumn = column;
+            highestColumn = std::max(highestColumn, column);
             Include(scan_, row, column);
             if (cell_.formula) {
                 scan_.formulas.push_back({row, column, row == 1 ? StaEmptyCell : cell_.value});
@@ -167,6 +200,125 @@ private:
             }
         }
         return XlsxScanStatus::Ok;
+    }
+
+    // The byte offset of a character offset, or -1 (and no more places) when it cannot be
+    // mapped.
+    qint64 Byte(qint64 characterOffset) {
+        if (places_ == nullptr || !places_->valid) {
+            return -1;
+        }
+        const qint64 byte = map_->ByteOffset(characterOffset);
+        if (byte < 0) {
+            places_->valid = false;
+        }
+        return byte;
+    }
+
+    qint64 SkipSpace(qint64 byte) const {
+        for (int c = map_->ByteAt(byte); c == ' ' || c == '\t' || c == '\n' || c == '\r';
+             c = map_->ByteAt(++byte)) {
+        }
+        return byte;
+    }
+
+    // Whether [begin, end) is white space, then "<name" (or "</name"), ..., ">".
+    bool TagAt(qint64 begin, qint64 end, const QString& name, bool endTag) {
+        const QByteArray open =
+            (endTag ? QByteArrayLiteral("</") : QByteArrayLiteral("<")) + name.toUtf8();
+        const qint64 at = SkipSpace(begin);
+        const int after = map_->ByteAt(at + open.size());
+        return map_->BytesAre(at, open) && at + open.size() < end && map_->ByteAt(end - 1) == '>' &&
+               (after == '>' || after == '/' || after == ' ' || after == '\t' || after == '\n' ||
+                after == '\r');
+    }
+
+    void Invalidate() {
+        if (places_ != nullptr) {
+            places_->valid = false;
+        }
+    }
+
+    void NoteDimension() {
+        if (places_ == nullptr || !places_->valid) {
+            reader_.skipCurrentElement();
+            return;
+        }
+        places_->dimensionName = reader_.qualifiedName().toString();
+        places_->dimensionNamespaces = reader_.namespaceDeclarations();
+        places_->dimensionAttributes = reader_.attributes();
+        const qint64 begin = Byte(elementEnd_);
+        reader_.skipCurrentElement();
+        const qint64 end = Byte(reader_.characterOffset());
+        if (begin < 0 || end < 0 || !TagAt(begin, end, places_->dimensionName, false)) {
+            Invalidate();
+            return;
+        }
+        places_->hasDimension = true;
+        places_->dimensionBegin = begin;
+        places_->dimensionEnd = end;
+    }
+
+    void NoteSheetDataStart() {
+        sheetDataStart_ = reader_.characterOffset();
+        const qint64 before = elementEnd_;
+        elementEnd_ = sheetDataStart_;
+        if (places_ == nullptr || !places_->valid) {
+            return;
+        }
+        places_->prefix = WorkbookXmlPrefix(reader_.qualifiedName()).toString();
+        places_->sheetDataName = reader_.qualifiedName().toString();
+        places_->sheetDataNamespaces = reader_.namespaceDeclarations();
+        places_->sheetDataAttributes = reader_.attributes();
+        places_->sheetDataBegin = Byte(before);
+        places_->sheetDataEnd = Byte(sheetDataStart_);
+        if (places_->valid &&
+            !TagAt(places_->sheetDataBegin, places_->sheetDataEnd, places_->sheetDataName, false)) {
+            Invalidate();
+        }
+    }
+
+    void NoteSheetDataEnd() {
+        if (places_ == nullptr || !places_->valid) {
+            return;
+        }
+        if (reader_.characterOffset() == sheetDataStart_) {
+            places_->sheetDataEmpty = true;
+            return;
+        }
+        places_->rowsEnd = Byte(elementEnd_);
+        const qint64 end = Byte(reader_.characterOffset());
+        if (places_->valid && !TagAt(places_->rowsEnd, end, places_->sheetDataName, true)) {
+            Invalidate();
+        }
+    }
+
+    void NoteRow(std::int64_t row, const QString& name, bool spans, std::int64_t lastColumn,
+                 qint64 before, qint64 startEnd, qint64 cellsEnd, qint64 end) {
+        if (places_ == nullptr || !places_->valid) {
+            return;
+        }
+        XlsxRowPlace place;
+        place.row = row;
+        place.lastColumn = lastColumn;
+        place.closed = spans || end == startEnd;
+        place.before = Byte(before);
+        const qint64 startByte = Byte(startEnd);
+        place.cellsEnd = Byte(cellsEnd);
+        const qint64 endByte = Byte(end);
+        if (!places_->valid || !TagAt(place.before, startByte, name, false) ||
+            (!place.closed &&
+             (map_->ByteAt(startByte - 2) == '/' || !TagAt(place.cellsEnd, endByte, name, true))) ||
+            (!places_->rows.empty() && places_->rows.back().row >= row)) {
+            Invalidate();
+            return;
+        }
+        try {
+            places_->rows.push_back(place);
+        } catch (const std::bad_alloc&) {
+            Invalidate();
+            places_->rows = {};
+        }
     }
 
     void ReadCell() {
@@ -199,13 +351,18 @@ private:
     QXmlStreamReader reader_;
     bool date1904_;
     XlsxSheetScan& scan_;
+    XlsxSheetPlaces* places_;
+    std::unique_ptr<WorkbookByteMap> map_;
     XlsxCellReader cell_;
+    qint64 elementEnd_ = 0; // character offset after the last element tag read
+    qint64 sheetDataStart_ = 0;
 };
 
 } // namespace
 
-XlsxScanStatus XlsxScanSheet(QIODevice& part, bool date1904, XlsxSheetScan& scan, QString& detail) {
-    return SheetScanner(part, date1904, scan).Run(detail);
+XlsxScanStatus XlsxScanSheet(QIODevice& part, bool date1904, XlsxSheetScan& scan, QString& detail,
+                             XlsxSheetPlaces* places) {
+    return SheetScanner(part, date1904, scan, places).Run(detail);
 }
 
 bool XlsxReadSharedStrings(QIODevice& part, const std::vector<std::int64_t>& wanted,

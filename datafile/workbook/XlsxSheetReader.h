@@ -3,6 +3,7 @@
 #pragma once
 
 #include "WorkbookGrid.h"
+#include "XlsxSheetSplice.h"
 
 #include <QIODevice>
 #include <QString>
@@ -29,7 +30,10 @@ struct XlsxSheetScan {
 
 enum class XlsxScanStatus { Ok, Damaged, TooLarge, OutOfMemory };
 
-XlsxScanStatus XlsxScanSheet(QIODevice& part, bool date1904, XlsxSheetScan& scan, QString& detail);
+// With `places`, also notes where the sheet's rows are, for a later save that only adds
+// cells (XlsxSheetSplice); `places->valid` says whether that worked.
+XlsxScanStatus XlsxScanSheet(QIODevice& part, bool date1904, XlsxSheetScan& scan, QString& detail,
+                             XlsxSheetPlaces* places = nullptr);
 
 // Reads the strings with the given indices (sorted) from the shared-string table.
 bool XlsxReadSharedStrings(QIODevice& part, const std::vector<std::int64_t>& wanted,

@@ -3,6 +3,7 @@
 #include "WorkbookNumbers.h"
 #include "WorkbookXml.h"
 #include "XlsxCell.h"
+#include "XlsxCellXml.h"
 
 #include <QSet>
 #include <QXmlStreamReader>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -18,11 +20,6 @@ QString CellRef(std::int64_t column, std::int64_t row) {
     char buffer[16];
     return QString::fromLatin1(buffer,
                                static_cast<qsizetype>(XlsxFormatCellRef(column, row, buffer)));
-}
-
-QString NumberText(double value) {
-    char buffer[WorkbookNumberChars];
-    return QString::fromLatin1(buffer, static_cast<qsizetype>(WorkbookFormatNumber(value, buffer)));
 }
 
 // The first and last column of a row's "spans" ("1:4", or several ranges).
@@ -65,9 +62,8 @@ public:
                     continue;
                 }
                 if (depth == 2 && reader_.name() == u"sheetData") {
-                    prefix_ = WorkbookXmlPrefix(reader_.qualifiedName()).toString();
-                    cName_ = WorkbookXmlQualified(prefix_, u"c");
-                    vName_ = WorkbookXmlQualified(prefix_, u"v");
+                    cells_ = std::make_unique<XlsxCellXml>(
+                        out_, target_, WorkbookXmlPrefix(reader_.qualifiedName()));
                     out_.CopyCurrent(reader_);
                     SheetData();
                     --depth;
@@ -272,70 +268,12 @@ private:
         }
     }
 
-    // Cells the sheet lacks, in columns first..last of a managed row.
     void NewCells(std::int64_t row, std::int64_t first, std::int64_t last) {
-        for (std::int64_t column = first; column <= last; ++column) {
-            if (target_.HasContent(column, row)) {
-                WriteCell(row, column, QStringView());
-            }
-        }
+        cells_->Cells(row, first, last);
     }
-
-    // Rows the sheet lacks, first..last.
-    void NewRows(std::int64_t first, std::int64_t last) {
-        const QString rowName = WorkbookXmlQualified(prefix_, u"row");
-        for (std::int64_t row = first; row <= last; ++row) {
-            if (!target_.RowHasContent(row)) {
-                continue;
-            }
-            out_.StartElement(rowName);
-            out_.Attribute(u"r", QString::number(row));
-            NewCells(row, 1, target_.Variables());
-            out_.EndElement();
-        }
-    }
-
-    // The wanted content of a cell, keeping its style; nothing at all for an empty cell
-    // without a style.
+    void NewRows(std::int64_t first, std::int64_t last) { cells_->Rows(first, last); }
     void WriteCell(std::int64_t row, std::int64_t column, QStringView style) {
-        const bool content = target_.HasContent(column, row);
-        if (!content && style.isEmpty()) {
-            return;
-        }
-        out_.StartElement(cName_);
-        out_.Attribute(u"r", CellRef(column, row));
-        if (!style.isEmpty()) {
-            out_.Attribute(u"s", style);
-        }
-        if (!content) {
-            out_.EndElement();
-            return;
-        }
-        if (row == 1) {
-            const QString name = XlsxEncodeEscapes(QString::fromStdString(target_.Name(column)));
-            out_.Attribute(u"t", u"inlineStr");
-            out_.StartElement(WorkbookXmlQualified(prefix_, u"is"));
-            out_.StartElement(WorkbookXmlQualified(prefix_, u"t"));
-            if (name != name.trimmed()) {
-                out_.Attribute(u"xml:space", u"preserve");
-            }
-            out_.Text(name);
-            out_.EndElement();
-            out_.EndElement();
-        } else {
-            const double value = target_.Value(column, row);
-            if (std::isfinite(value)) {
-                out_.StartElement(vName_);
-                writer_.writeCharacters(NumberText(value));
-            } else {
-                // No spreadsheet number is infinite: the cell shows the overflow error.
-                out_.Attribute(u"t", u"e");
-                out_.StartElement(vName_);
-                writer_.writeCharacters(QStringLiteral("#NUM!"));
-            }
-            out_.EndElement();
-        }
-        out_.EndElement();
+        cells_->Cell(row, column, style);
     }
 
     QXmlStreamReader reader_;
@@ -343,9 +281,7 @@ private:
     WorkbookXmlOut out_;
     const XlsxSheetEdit& edit_;
     const WorkbookTarget& target_;
-    QString prefix_;
-    QString cName_;
-    QString vName_;
+    std::unique_ptr<XlsxCellXml> cells_;
     std::vector<WorkbookXmlToken> held_;
     XlsxCellReader cell_;
     QSet<QString> brokenSharedFormulas_;
