@@ -3,6 +3,7 @@
 #include "OdsCell.h"
 #include "OdsNames.h"
 #include "WorkbookNumbers.h"
+#include "WorkbookXml.h"
 
 #include <QXmlStreamReader>
 
@@ -95,7 +96,7 @@ public:
             }
         }
         if (reader_.hasError()) {
-            detail = reader_.errorString();
+            detail = WorkbookXmlErrorDetail(reader_);
             return OdsScanStatus::Damaged;
         }
         return OdsScanStatus::NoTable;

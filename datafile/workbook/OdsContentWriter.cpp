@@ -112,7 +112,7 @@ public:
             out_.CopyCurrent(reader_);
         }
         if (reader_.hasError()) {
-            detail = reader_.errorString();
+            detail = WorkbookXmlErrorDetail(reader_);
             return false;
         }
         if (!tableDone) {

@@ -4,6 +4,7 @@
 #include "OdsContentWriter.h"
 #include "OdsPackage.h"
 #include "StaMessages.h"
+#include "WorkbookDetect.h"
 #include "WorkbookFdDevice.h"
 #include "WorkbookNumbers.h"
 #include "WorkbookTarget.h"
@@ -84,6 +85,11 @@ std::string ReadFailure(const std::string& label, QIODevice& device) {
     return {};
 }
 
+std::string ForeignMessage(const std::string& label, const std::string& kind) {
+    return "A(z) " + Quoted(label) + " fájl " + kind +
+           ", ezt a program nem olvassa. Mentse el .xlsx, .ods vagy .csv formátumban.";
+}
+
 StaStatus Fail(const std::string& label, QIODevice& device, std::string message,
                std::string& error) {
     const std::string io = ReadFailure(label, device);
@@ -102,13 +108,10 @@ StaStatus LoadXlsx(WorkbookZipSource& zip, WorkbookDocument::State& state, const
         error = "A(z) " + Quoted(label) + " munkafüzetben nincs munkalap, csak diagramlap.";
         return StaErrIo;
     case XlsxLayoutStatus::NotWorkbook:
-        error =
-            "A(z) " + Quoted(label) + " fájl nem munkafüzet, hanem " + foreign.toStdString() + ".";
+        error = ForeignMessage(label, foreign.toStdString());
         return StaErrIo;
     case XlsxLayoutStatus::Binary:
-        error = "A(z) " + Quoted(label) +
-                " bináris Excel-munkafüzet (.xlsb), ezt a program nem olvassa. Mentse el "
-                ".xlsx, .ods vagy .csv formátumban.";
+        error = ForeignMessage(label, "bináris Excel-munkafüzet (.xlsb)");
         return StaErrIo;
     case XlsxLayoutStatus::NotPackage:
     case XlsxLayoutStatus::Damaged:
@@ -261,12 +264,25 @@ bool PartIdentity(const WorkbookZipSource& zip, const QString& name, quint32& cr
 
 StaStatus LoadPackage(WorkbookDocument::State& state, const std::string& label,
                       std::unique_ptr<StaTable>& table, std::string& error) {
+    const WorkbookProbe probe = WorkbookDetect(*state.source);
+    switch (probe.kind) {
+    case WorkbookKind::Xlsx:
+    case WorkbookKind::Ods:
+        break;
+    case WorkbookKind::Foreign:
+        error = ForeignMessage(label, probe.foreignName);
+        return StaErrIo;
+    case WorkbookKind::Damaged:
+        return Fail(label, *state.source,
+                    "A(z) " + Quoted(label) + " fájl " + probe.foreignName +
+                        ", ezért nem nyitható meg.",
+                    error);
+    case WorkbookKind::Other:
+        return Fail(label, *state.source, "A(z) " + Quoted(label) + " fájl nem munkafüzet.", error);
+    }
     WorkbookZipSource zip;
     if (!zip.Open(*state.source)) {
-        return Fail(label, *state.source,
-                    "A(z) " + Quoted(label) +
-                        " fájl nem munkafüzet, vagy sérült (nem olvasható ZIP-csomag).",
-                    error);
+        return Fail(label, *state.source, Damaged(label, QString()), error);
     }
     QString foreign;
     switch (OdsCheckPackage(zip, foreign)) {
@@ -275,11 +291,11 @@ StaStatus LoadPackage(WorkbookDocument::State& state, const std::string& label,
         return LoadOds(zip, state, label, table, error);
     case OdsPackageStatus::Encrypted:
         error = "A(z) " + Quoted(label) +
-                " munkafüzet jelszóval védett. Mentse el jelszó nélkül, és nyissa meg újra.";
+                " munkafüzet jelszóval védett, ezt a program nem olvassa. Mentse el jelszó "
+                "nélkül .xlsx, .ods vagy .csv formátumban.";
         return StaErrIo;
     case OdsPackageStatus::OtherDocument:
-        error =
-            "A(z) " + Quoted(label) + " fájl nem munkafüzet, hanem " + foreign.toStdString() + ".";
+        error = ForeignMessage(label, foreign.toStdString());
         return StaErrIo;
     case OdsPackageStatus::Damaged:
         return Fail(label, *state.source, Damaged(label, QString()), error);

@@ -16,6 +16,10 @@ WorkbookProbe Foreign(const QString& name) {
     return {WorkbookKind::Foreign, name.toStdString()};
 }
 
+WorkbookProbe Damaged(const QString& name) {
+    return {WorkbookKind::Damaged, name.toStdString()};
+}
+
 QByteArray Utf16(const char* ascii) {
     QByteArray out;
     for (const char* p = ascii; *p != '\0'; ++p) {
@@ -69,7 +73,7 @@ WorkbookProbe ProbeCompoundFile(QIODevice& device) {
 WorkbookProbe ProbeZip(QIODevice& device) {
     WorkbookZipSource zip;
     if (!zip.Open(device)) {
-        return Foreign(QStringLiteral("sérült vagy csonka ZIP-archívum"));
+        return Damaged(QStringLiteral("sérült vagy csonka ZIP-archívum"));
     }
     QString foreign;
     switch (OdsCheckPackage(zip, foreign)) {
@@ -80,7 +84,7 @@ WorkbookProbe ProbeZip(QIODevice& device) {
     case OdsPackageStatus::Encrypted:
         return Foreign(QStringLiteral("jelszóval védett OpenDocument-munkafüzet"));
     case OdsPackageStatus::Damaged:
-        return Foreign(QStringLiteral("sérült OpenDocument-fájl"));
+        return Damaged(QStringLiteral("sérült OpenDocument-munkafüzet"));
     case OdsPackageStatus::NotOpenDocument:
         break;
     }
@@ -88,8 +92,9 @@ WorkbookProbe ProbeZip(QIODevice& device) {
     switch (XlsxReadLayout(zip, layout, foreign)) {
     case XlsxLayoutStatus::Ok:
     case XlsxLayoutStatus::NoWorksheet: // loading says what is missing
-    case XlsxLayoutStatus::Damaged:
         return {WorkbookKind::Xlsx, {}};
+    case XlsxLayoutStatus::Damaged:
+        return Damaged(QStringLiteral("sérült Excel-munkafüzet"));
     case XlsxLayoutStatus::NotWorkbook:
         return Foreign(foreign);
     case XlsxLayoutStatus::Binary:

@@ -10,13 +10,14 @@ enum class WorkbookKind {
     Xlsx,
     Ods,
     Foreign, // an .xls, an encrypted workbook, a .numbers ...: `foreignName` says which
+    Damaged, // a zip archive or package that cannot be read: `foreignName` says what it seems
     Other,   // not a zip or office file at all (text, CSV, an SQLite database ...)
 };
 
 struct WorkbookProbe {
     WorkbookKind kind = WorkbookKind::Other;
-    // For Foreign: what the file is, in Hungarian, to stand in a sentence ("régi Excel-
-    // munkafüzet (.xls)"). Empty otherwise.
+    // For Foreign and Damaged: what the file is, in Hungarian, to stand in a sentence ("régi
+    // Excel-munkafüzet (.xls)"). Empty otherwise.
     std::string foreignName;
 };
 

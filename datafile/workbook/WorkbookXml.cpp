@@ -214,3 +214,7 @@ bool WorkbookXmlAllowed(char32_t c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
            (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
+
+QString WorkbookXmlErrorDetail(const QXmlStreamReader& reader) {
+    return QStringLiteral("hibás XML, %1. sor").arg(reader.lineNumber());
+}

@@ -77,5 +77,9 @@ QStringView WorkbookXmlPrefix(QStringView qualifiedName);
 // "prefix:local", or "local" for an empty prefix.
 QString WorkbookXmlQualified(QStringView prefix, QStringView localName);
 
+// Where the XML is broken, for a user's message ("hibás XML, 12. sor"): the reader's own text
+// would be English.
+QString WorkbookXmlErrorDetail(const QXmlStreamReader& reader);
+
 // Whether a character may appear in XML 1.0 text.
 bool WorkbookXmlAllowed(char32_t c);

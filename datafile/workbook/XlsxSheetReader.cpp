@@ -94,7 +94,7 @@ public:
             }
         }
         if (reader_.hasError()) {
-            detail = reader_.errorString();
+            detail = WorkbookXmlErrorDetail(reader_);
             return XlsxScanStatus::Damaged;
         }
         if (status == XlsxScanStatus::Ok && !sawRoot) {

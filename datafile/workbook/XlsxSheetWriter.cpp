@@ -75,7 +75,7 @@ public:
             out_.CopyCurrent(reader_);
         }
         if (reader_.hasError()) {
-            detail = reader_.errorString();
+            detail = WorkbookXmlErrorDetail(reader_);
             return false;
         }
         return !writer_.hasError();
