@@ -94,8 +94,15 @@ bool XlsxPlanSplice(const XlsxSheetPlaces& places, const WorkbookSnapshot& snaps
             pendingLast = row;
         }
     }
+    while (place != places.rows.end() && place->row <= target.LastRow()) {
+        ++place;
+    }
     if (pendingFirst != 0) {
-        if (places.sheetDataEmpty) {
+        if (place != places.rows.end()) {
+            // A row further down, formatted but empty: the new rows go before it.
+            edits.push_back(
+                {place->before, 0, XlsxSpliceEdit::Kind::Rows, pendingFirst, pendingLast});
+        } else if (places.sheetDataEmpty) {
             edits.push_back({places.sheetDataBegin, places.sheetDataEnd - places.sheetDataBegin,
                              XlsxSpliceEdit::Kind::SheetData, pendingFirst, pendingLast});
         } else {
