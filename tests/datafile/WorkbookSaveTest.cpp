@@ -208,18 +208,10 @@ TEST(LosslessTest, AChangedCellKeepsItsFormatAndFormulasStay) {
     }
 }
 
-// A worksheet of Excel's kind: shared formulas and a calculation chain.
-const QByteArray SharedFormulaSheet =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><dimension ref="A1:B4"/><sheetData><row r="1" spans="1:2"><c r="A1" t="inlineStr"><is><t>X</t></is></c><c r="B1" t="inlineStr"><is><t>Y</t></is></c></row><row r="2" spans="1:2"><c r="A2"><v>1</v></c><c r="B2"><f t="shared" ref="B2:B4" si="0">A2*2</f><v>2</v></c></row><row r="3" spans="1:2"><c r="A3"><v>2</v></c><c r="B3"><f t="shared" si="0"/><v>4</v></c></row><row r="4" spans="1:2"><c r="A4"><v>3</v></c><c r="B4"><f t="shared" si="0"/><v>6</v></c></row></sheetData></worksheet>)";
-const QByteArray CalcChain =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><c r="B2" i="1"/><c r="B3"/><c r="B4"/></calcChain>)";
-
 TEST(FormulaTest, OverwritingASharedFormulaKeepsTheOthersValuesAndDropsTheChain) {
     TempFolder folder;
     const std::string path = folder.Path("shared.xlsx");
-    WritePackage(path, XlsxParts(SharedFormulaSheet, {}, CalcChain));
+    WritePackage(path, XlsxParts(SharedFormulaSheet(), {}, CalcChain()));
     LoadedWorkbook loaded = LoadWorkbook(path);
     ASSERT_EQ(loaded.status, StaOk) << loaded.error;
     EXPECT_TRUE(SameTable(*MakeTable({"X", "Y"}, {{1, 2, 3}, {2, 4, 6}}), *loaded.table));
@@ -243,7 +235,7 @@ TEST(FormulaTest, OverwritingASharedFormulaKeepsTheOthersValuesAndDropsTheChain)
 TEST(FormulaTest, AddingAVariableKeepsFormulasChainAndUpdatesSpans) {
     TempFolder folder;
     const std::string path = folder.Path("shared.xlsx");
-    WritePackage(path, XlsxParts(SharedFormulaSheet, {}, CalcChain));
+    WritePackage(path, XlsxParts(SharedFormulaSheet(), {}, CalcChain()));
     LoadedWorkbook loaded = LoadWorkbook(path);
     ASSERT_EQ(loaded.status, StaOk) << loaded.error;
     AddVariable(*loaded.table, "EREDMENY", {0.5, 0.25, 0.125});
@@ -254,7 +246,7 @@ TEST(FormulaTest, AddingAVariableKeepsFormulasChainAndUpdatesSpans) {
     ASSERT_EQ(reloaded.status, StaOk) << reloaded.error;
     EXPECT_TRUE(SameTable(*loaded.table, *reloaded.table));
     const std::vector<ZipEntry> entries = ReadZip(saved);
-    EXPECT_TRUE(FindEntry(entries, "xl/calcChain.xml")->data == CalcChain);
+    EXPECT_TRUE(FindEntry(entries, "xl/calcChain.xml")->data == CalcChain());
     const QByteArray sheet = FindEntry(entries, "xl/worksheets/sheet1.xml")->data;
     EXPECT_TRUE(sheet.contains(R"(<f t="shared" ref="B2:B4" si="0">A2*2</f>)"));
     EXPECT_EQ(sheet.count(R"(spans="1:3")"), 4) << sheet.toStdString();

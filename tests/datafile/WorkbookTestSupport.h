@@ -77,3 +77,8 @@ std::vector<std::pair<QString, QByteArray>> XlsxParts(const QByteArray& sheet,
                                                       const QByteArray& workbookPr = {});
 // The parts of a small .ods package with the given <office:spreadsheet> content.
 std::vector<std::pair<QString, QByteArray>> OdsParts(const QByteArray& spreadsheet);
+
+// A worksheet of Excel's kind, X and Y = 2·X in three rows: shared formulas, spans, and the
+// calculation chain that goes with it.
+QByteArray SharedFormulaSheet();
+QByteArray CalcChain();
