@@ -17,11 +17,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr std::int32_t Cases = 100'000;
 constexpr std::size_t Variables = 4;
+
+std::vector<std::string> made; // removed at the end
 
 std::string BenchPath(const char* name) {
     return (std::filesystem::temp_directory_path() /
@@ -49,6 +52,7 @@ std::string MakeDesign(WorkbookFormat format, const char* name) {
         return external;
     }
     const std::string path = BenchPath(name);
+    made.push_back(path);
     std::unique_ptr<WorkbookDocument> document = WorkbookCreate(format);
     StaTable table(1024);
     table.InsertColumns(0, Variables);
@@ -143,6 +147,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (const std::string& path : made) {
+        std::filesystem::remove(path);
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak resident memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024);

@@ -106,3 +106,15 @@ bool WorkbookByteMap::BytesAre(qint64 offset, QByteArrayView text) const {
     }
     return true;
 }
+
+QByteArray WorkbookByteMap::Bytes(qint64 from, qint64 to) const {
+    QByteArray bytes;
+    for (const Chunk& c : chunks_) {
+        const qint64 begin = std::max(from, c.byteStart);
+        const qint64 end = std::min(to, c.byteStart + c.bytes.size());
+        if (begin == from + bytes.size() && begin < end) {
+            bytes.append(c.bytes.constData() + (begin - c.byteStart), end - begin);
+        }
+    }
+    return bytes.size() == to - from ? bytes : QByteArray();
+}

@@ -21,6 +21,8 @@ public:
     bool BytesAre(qint64 offset, QByteArrayView text) const;
     // The byte at an offset among the recent bytes, or -1.
     int ByteAt(qint64 offset) const;
+    // The bytes [from, to) among the recent bytes; empty when they are not all there.
+    QByteArray Bytes(qint64 from, qint64 to) const;
 
     bool isSequential() const override { return true; }
 

@@ -1,5 +1,6 @@
 #include "WorkbookNumbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -272,4 +273,22 @@ bool WorkbookParseIsoDuration(QStringView text, double& days) {
     }
     days = (negative ? -total : total) / 86400.0;
     return true;
+}
+
+bool XlsxParseSpans(QStringView spans, std::int64_t& first, std::int64_t& last) {
+    first = 0;
+    last = 0;
+    for (const QStringView range : spans.split(u' ', Qt::SkipEmptyParts)) {
+        const qsizetype colon = range.indexOf(u':');
+        double a = 0, b = 0;
+        if (colon < 0 || !WorkbookParseNumber(range.left(colon), a) ||
+            !WorkbookParseNumber(range.mid(colon + 1), b) || a < 1 || b < a ||
+            b > static_cast<double>(WorkbookMaxColumns)) {
+            return false;
+        }
+        first = first == 0 ? static_cast<std::int64_t>(a)
+                           : std::min(first, static_cast<std::int64_t>(a));
+        last = std::max(last, static_cast<std::int64_t>(b));
+    }
+    return first != 0;
 }

@@ -2,6 +2,7 @@
 // the shortest text that reads back bit for bit, A1 references, ISO 8601 dates and durations.
 #pragma once
 
+#include <QList>
 #include <QStringView>
 
 #include <cstddef>
@@ -22,7 +23,9 @@ inline constexpr std::int64_t WorkbookMaxColumns = 16'384;
 bool XlsxParseCellRef(QStringView text, std::int64_t& column, std::int64_t& row);
 // Writes "B12" into the buffer (at least 16 bytes); returns its length.
 std::size_t XlsxFormatCellRef(std::int64_t column, std::int64_t row, char* buffer);
-// A column reference alone ("B"), for the "row:column" spans of a row.
+// The first and last column of a row's "spans" ("1:4", or several ranges "1:2 5:9").
+bool XlsxParseSpans(QStringView spans, std::int64_t& first, std::int64_t& last);
+// A column reference alone ("B").
 bool XlsxParseColumn(QStringView text, std::int64_t& column);
 
 // Days since 1970-01-01 of an ISO 8601 date with an optional time ("2024-03-01",

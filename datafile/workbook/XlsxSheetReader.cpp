@@ -6,6 +6,7 @@
 #include "WorkbookByteMap.h"
 #include "WorkbookNumbers.h"
 
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -138,7 +139,10 @@ private:
             lastRow = row;
             const qint64 before = elementEnd_;
             const qint64 startEnd = reader_.characterOffset();
-            const bool spans = reader_.attributes().hasAttribute(QStringLiteral("spans"));
+            const QString spans =
+                places_ != nullptr
+                    ? reader_.attributes().value(QString(), QStringLiteral("spans")).toString()
+                    : QString();
             const QString name =
                 places_ != nullptr ? reader_.qualifiedName().toString() : QString();
             std::int64_t lastColumn = 0;
@@ -293,15 +297,39 @@ private:
         }
     }
 
-    void NoteRow(std::int64_t row, const QString& name, bool spans, std::int64_t lastColumn,
-                 qint64 before, qint64 startEnd, qint64 cellsEnd, qint64 end) {
+    // Where the value of the spans attribute is in the row's start tag [begin, end): found in
+    // the bytes and checked against what the reader read, or the row cannot take cells.
+    bool NoteSpans(XlsxRowPlace& place, const QString& spans, qint64 begin, qint64 end) {
+        if (!XlsxParseSpans(spans, place.spansFirst, place.spansLast)) {
+            return false;
+        }
+        const QByteArray tag = map_->Bytes(begin, end);
+        static const QRegularExpression pattern(
+            QStringLiteral(R"re(\sspans\s*=\s*(["'])([^"'<>]*)\1)re"));
+        const QString text = QString::fromLatin1(tag);
+        auto matches = pattern.globalMatch(text);
+        if (!matches.hasNext()) {
+            return false;
+        }
+        const QRegularExpressionMatch match = matches.next();
+        if (matches.hasNext() || match.captured(2) != spans) {
+            return false;
+        }
+        place.spansBegin = begin + match.capturedStart(2);
+        place.spansEnd = begin + match.capturedEnd(2);
+        return true;
+    }
+
+    void NoteRow(std::int64_t row, const QString& name, const QString& spans,
+                 std::int64_t lastColumn, qint64 before, qint64 startEnd, qint64 cellsEnd,
+                 qint64 end) {
         if (places_ == nullptr || !places_->valid) {
             return;
         }
         XlsxRowPlace place;
         place.row = row;
         place.lastColumn = lastColumn;
-        place.closed = spans || end == startEnd;
+        place.closed = end == startEnd;
         place.before = Byte(before);
         const qint64 startByte = Byte(startEnd);
         place.cellsEnd = Byte(cellsEnd);
@@ -312,6 +340,10 @@ private:
             (!places_->rows.empty() && places_->rows.back().row >= row)) {
             Invalidate();
             return;
+        }
+        if (!spans.isEmpty() && !place.closed &&
+            !NoteSpans(place, spans, SkipSpace(place.before), startByte)) {
+            place.closed = true;
         }
         try {
             places_->rows.push_back(place);

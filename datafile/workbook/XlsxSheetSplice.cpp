@@ -87,6 +87,13 @@ bool XlsxPlanSplice(const XlsxSheetPlaces& places, const WorkbookSnapshot& snaps
                 if (place->closed || place->lastColumn >= first) {
                     return false;
                 }
+                if (place->spansEnd != 0) {
+                    std::int64_t from = 0, to = 0;
+                    target.ContentColumns(row, from, to);
+                    edits.push_back({place->spansBegin, place->spansEnd - place->spansBegin,
+                                     XlsxSpliceEdit::Kind::Spans, std::min(from, place->spansFirst),
+                                     std::max(to, place->spansLast)});
+                }
                 edits.push_back({place->cellsEnd, 0, XlsxSpliceEdit::Kind::Cells, row, first});
             }
         } else if (first != 0) {
@@ -137,6 +144,14 @@ bool XlsxApplySplice(QIODevice& in, QIODevice& out, const XlsxSheetPlaces& place
             }
             xml.StartElement(places.dimensionName, places.dimensionNamespaces, attributes);
             writer.writeEndElement();
+            break;
+        }
+        case XlsxSpliceEdit::Kind::Spans: {
+            const QByteArray spans = QByteArray::number(static_cast<qlonglong>(edit.row)) + ':' +
+                                     QByteArray::number(static_cast<qlonglong>(edit.first));
+            if (out.write(spans) != spans.size()) {
+                return false;
+            }
             break;
         }
         case XlsxSpliceEdit::Kind::Cells:

@@ -20,7 +20,11 @@ struct XlsxRowPlace {
     std::int64_t lastColumn = 0; // of any cell element in it; 0 for none
     std::int64_t before = 0;     // byte offset where rows may go in front of it
     std::int64_t cellsEnd = 0;   // byte offset after its last cell: where cells may follow
-    bool closed = false;         // <row/>, or a row with spans: cells cannot just be added
+    bool closed = false;         // <row/>: cells cannot just be added
+    // The value of its spans attribute, which must grow with added cells: where its bytes are
+    // and the columns it names. spansEnd is 0 when the row has none.
+    std::int64_t spansBegin = 0, spansEnd = 0;
+    std::int64_t spansFirst = 0, spansLast = 0;
 };
 
 // Where things are in the loaded worksheet's XML, as byte offsets of the decompressed part.
@@ -48,9 +52,9 @@ using WorkbookSnapshot = std::vector<std::vector<double>>;
 struct XlsxSpliceEdit {
     std::int64_t offset = 0; // where in the original bytes
     std::int64_t skip = 0;   // original bytes it replaces
-    enum class Kind { Dimension, Cells, Rows, SheetData } kind = Kind::Cells;
-    std::int64_t row = 0;   // Cells: the row; Rows: the first row
-    std::int64_t first = 0; // Cells: the first column; Rows: the last row
+    enum class Kind { Dimension, Spans, Cells, Rows, SheetData } kind = Kind::Cells;
+    std::int64_t row = 0;   // Cells: the row; Rows: the first row; Spans: the first column
+    std::int64_t first = 0; // Cells: the first column; Rows: the last row; Spans: the last
 };
 
 // The edits that turn the loaded sheet into the table's; false when the table changed more

@@ -22,23 +22,6 @@ QString CellRef(std::int64_t column, std::int64_t row) {
                                static_cast<qsizetype>(XlsxFormatCellRef(column, row, buffer)));
 }
 
-// The first and last column of a row's "spans" ("1:4", or several ranges).
-bool ParseSpans(QStringView spans, std::int64_t& first, std::int64_t& last) {
-    first = 0;
-    last = 0;
-    for (const QStringView range : spans.split(u' ', Qt::SkipEmptyParts)) {
-        const qsizetype colon = range.indexOf(u':');
-        double a = 0, b = 0;
-        if (colon < 0 || !WorkbookParseNumber(range.left(colon), a) ||
-            !WorkbookParseNumber(range.mid(colon + 1), b)) {
-            return false;
-        }
-        first = first == 0 ? static_cast<std::int64_t>(a) : std::min(first, std::int64_t(a));
-        last = std::max(last, static_cast<std::int64_t>(b));
-    }
-    return first != 0;
-}
-
 class SheetWriter {
 public:
     SheetWriter(QIODevice& in, QIODevice& out, const XlsxSheetEdit& edit)
@@ -149,7 +132,7 @@ private:
         const QStringView spans = attributes.value(QString(), QStringLiteral("spans"));
         if (managed && !spans.isEmpty() && target_.ContentColumns(row, first, last)) {
             std::int64_t spanFirst = 0, spanLast = 0;
-            if (ParseSpans(spans, spanFirst, spanLast)) {
+            if (XlsxParseSpans(spans, spanFirst, spanLast)) {
                 first = std::min(first, spanFirst);
                 last = std::max(last, spanLast);
             }

@@ -278,6 +278,34 @@ TEST(SpliceTest, NewCasesGoBeforeAFormattedRowFurtherDown) {
     EXPECT_TRUE(sheet.contains(R"(<row r="10" s="1" customFormat="1"><c r="B10" s="1"/></row>)"));
 }
 
+TEST(SpliceTest, AddingAVariableLeavesEveryOtherByteAndGrowsTheSpans) {
+    TempFolder folder;
+    const std::string path = folder.Path("spans.xlsx");
+    const QByteArray before =
+        "<?xml version='1.0' encoding='UTF-8'?>\n<worksheet "
+        "xmlns='http://schemas.openxmlformats.org/spreadsheetml/2006/main'>\n  <sheetData>\n"
+        "    <row r='1' spans = \"1:2\" ><c r='A1' t='inlineStr'><is><t>X1</t></is></c><c "
+        "r='B1' t='inlineStr'><is><t>X2</t></is></c></row>\n"
+        "    <row r='2' spans='1:2'><c r='A2'><v>1.50</v></c><c r='B2'><v>&#50;</v></c>\n    "
+        "</row>\n  </sheetData>\n</worksheet>\n";
+    WritePackage(path, XlsxParts(before));
+    LoadedWorkbook loaded = LoadWorkbook(path);
+    ASSERT_EQ(loaded.status, StaOk) << loaded.error;
+    AddVariable(*loaded.table, "EREDMENY", {0.5});
+    const std::string saved = folder.Path("saved.xlsx");
+    std::string reason;
+    ASSERT_EQ(SaveWorkbook(*loaded.document, *loaded.table, saved, reason), StaOk) << reason;
+    QByteArray expected = before;
+    expected.replace("spans = \"1:2\"", "spans = \"1:3\"");
+    expected.replace("spans='1:2'", "spans='1:3'");
+    expected.replace(
+        "<is><t>X2</t></is></c>",
+        "<is><t>X2</t></is></c><c r=\"C1\" t=\"inlineStr\"><is><t>EREDMENY</t></is></c>");
+    expected.replace("<v>&#50;</v></c>", "<v>&#50;</v></c><c r=\"C2\"><v>0.5</v></c>");
+    EXPECT_EQ(FindEntry(ReadZip(saved), "xl/worksheets/sheet1.xml")->data.toStdString(),
+              expected.toStdString());
+}
+
 TEST(SpliceTest, RowsAndCellsWithoutReferencesGetThemWhenCellsGoBetween) {
     TempFolder folder;
     const std::string path = folder.Path("bare.xlsx");
