@@ -46,6 +46,40 @@ private:
     bool failed_ = false;
 };
 
+// The package's way to its device. The first failed write is remembered and every later one
+// reported done: minizip leaks what it has allocated when a write fails while it opens an
+// entry, and a failed save is thrown away anyway, so it is told only at the end.
+class StickyWriter : public QIODevice {
+public:
+    explicit StickyWriter(QIODevice& target)
+        : target_(target) {
+        QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+    bool Failed() const { return failed_; }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return target_.size(); }
+    bool seek(qint64 pos) override {
+        if (!failed_ && !target_.seek(pos)) {
+            failed_ = true;
+        }
+        return QIODevice::seek(pos);
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (!failed_ && target_.write(data, size) != size) {
+            failed_ = true;
+        }
+        return size;
+    }
+
+private:
+    QIODevice& target_;
+    bool failed_ = false;
+};
+
 } // namespace
 
 bool WorkbookZipSource::Open(QIODevice& device) {
@@ -109,7 +143,12 @@ WorkbookZipSink::~WorkbookZipSink() {
 }
 
 bool WorkbookZipSink::Open(bool utf8Names) {
-    zip_.setIoDevice(&device_);
+    if (!device_.isOpen() || !device_.isWritable() || !device_.seek(0)) {
+        failed_ = true;
+        return false;
+    }
+    sticky_ = std::make_unique<StickyWriter>(device_);
+    zip_.setIoDevice(sticky_.get());
     zip_.setAutoClose(false);
     // The output is seekable: sizes go into the local headers, as .ods readers want for
     // "mimetype", and no data descriptors follow the entries.
@@ -208,5 +247,6 @@ bool WorkbookZipSink::Close() {
         failed_ = true;
     }
     zip_.close();
-    return !failed_ && zip_.getZipError() == ZIP_OK;
+    const bool written = sticky_ && !static_cast<StickyWriter*>(sticky_.get())->Failed();
+    return written && !failed_ && zip_.getZipError() == ZIP_OK;
 }

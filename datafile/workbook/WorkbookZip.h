@@ -56,6 +56,7 @@ public:
 
 private:
     QIODevice& device_;
+    std::unique_ptr<QIODevice> sticky_;
     QuaZip zip_;
     std::unique_ptr<QuaZipFile> entry_;
     std::unique_ptr<QIODevice> buffer_;
