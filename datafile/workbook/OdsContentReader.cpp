@@ -57,7 +57,7 @@ public:
         int depth = 0;
         int bodyDepth = 0;
         int spreadsheetDepth = 0;
-        while (!reader_.atEnd()) {
+        while (WorkbookXmlMore(reader_)) {
             const auto token = reader_.readNext();
             if (token == QXmlStreamReader::EndElement) {
                 --depth;
@@ -89,10 +89,21 @@ public:
                                       .value(OdsTableNs.toString(), QStringLiteral("name"))
                                       .toString();
                 const OdsScanStatus status = Table();
-                if (status == OdsScanStatus::Ok && reader_.hasError()) {
+                if (status != OdsScanStatus::Ok || reader_.hasError()) {
+                    if (status == OdsScanStatus::Ok) {
+                        break;
+                    }
+                    return status;
+                }
+                // The rest is not data, but a file that cut off or broken there would load
+                // and then fail at its first save: it is read through (and its CRC checked).
+                while (WorkbookXmlMore(reader_)) {
+                    reader_.readNext();
+                }
+                if (reader_.hasError()) {
                     break;
                 }
-                return status;
+                return OdsScanStatus::Ok;
             }
         }
         if (reader_.hasError()) {
@@ -107,7 +118,7 @@ private:
     OdsScanStatus Table() {
         std::int64_t row = 1;
         int depth = 0; // below the table
-        while (!reader_.atEnd()) {
+        while (WorkbookXmlMore(reader_)) {
             const auto token = reader_.readNext();
             if (token == QXmlStreamReader::EndElement) {
                 if (depth == 0) {
@@ -147,7 +158,7 @@ private:
         const auto repeat = static_cast<std::int64_t>(std::min(repeatValue, 1e9));
         cells_.clear();
         std::int64_t column = 1;
-        while (!reader_.atEnd()) {
+        while (WorkbookXmlMore(reader_)) {
             const auto token = reader_.readNext();
             if (token == QXmlStreamReader::EndElement) {
                 break;
@@ -195,7 +206,7 @@ private:
     void ReadCell() {
         cell_.Start(reader_.attributes());
         int depth = 0;
-        while (!reader_.atEnd()) {
+        while (WorkbookXmlMore(reader_)) {
             const auto token = reader_.readNext();
             if (token == QXmlStreamReader::StartElement) {
                 ++depth;

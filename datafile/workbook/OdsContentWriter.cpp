@@ -79,7 +79,7 @@ public:
         int bodyDepth = 0;
         int spreadsheetDepth = 0;
         bool tableDone = false;
-        while (!reader_.atEnd()) {
+        while (WorkbookXmlMore(reader_)) {
             const auto token = reader_.readNext();
             if (token == QXmlStreamReader::StartElement) {
                 ++depth;
@@ -148,7 +148,7 @@ private:
     void Table() {
         int depth = 0;
         bool rowsSeen = false;
-        while (!reader_.atEnd()) {
+        while (WorkbookXmlMore(reader_)) {
             const auto token = reader_.readNext();
             if (token == QXmlStreamReader::EndElement) {
                 if (depth == 0) {
@@ -224,7 +224,8 @@ private:
                 --depth;
             }
             out_.CopyCurrent(reader_);
-        } while (depth > 0 && !reader_.atEnd() && reader_.readNext() != QXmlStreamReader::Invalid);
+        } while (depth > 0 && WorkbookXmlMore(reader_) &&
+                 reader_.readNext() != QXmlStreamReader::Invalid);
     }
 
     // Holds the row the reader is on, through its end, in held_.
@@ -240,7 +241,8 @@ private:
             } else if (token == QXmlStreamReader::EndElement) {
                 --depth;
             }
-        } while (depth > 0 && !reader_.atEnd() && reader_.readNext() != QXmlStreamReader::Invalid);
+        } while (depth > 0 && WorkbookXmlMore(reader_) &&
+                 reader_.readNext() != QXmlStreamReader::Invalid);
     }
 
     void Row() {

@@ -1,6 +1,7 @@
 #include "OdsPackage.h"
 
 #include "OdsNames.h"
+#include "WorkbookXml.h"
 
 #include <QXmlStreamReader>
 
@@ -48,7 +49,7 @@ OdsPackageStatus OdsCheckPackage(WorkbookZipSource& zip, QString& foreign) {
     // <manifest:file-entry manifest:full-path="content.xml"><manifest:encryption-data ...>
     QXmlStreamReader reader(manifest);
     bool inContentEntry = false;
-    while (!reader.atEnd()) {
+    while (WorkbookXmlMore(reader)) {
         const auto token = reader.readNext();
         if (token == QXmlStreamReader::StartElement && reader.namespaceUri() == ManifestNs) {
             if (reader.name() == u"file-entry") {

@@ -12,6 +12,12 @@
 
 #include <vector>
 
+// Whether a reader has more to give. atEnd() alone stays false after a premature end of the
+// document (a cut-off part), and a loop on it would never end.
+inline bool WorkbookXmlMore(const QXmlStreamReader& reader) {
+    return !reader.atEnd() && !reader.hasError();
+}
+
 // Interns names so that held tokens and written attributes do not allocate one string each.
 class WorkbookXmlNames {
 public:

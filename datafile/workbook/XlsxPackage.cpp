@@ -50,7 +50,7 @@ bool ReadRelationships(WorkbookZipSource& zip, const QString& sourcePart,
         return false;
     }
     QXmlStreamReader reader(bytes);
-    while (!reader.atEnd()) {
+    while (WorkbookXmlMore(reader)) {
         if (reader.readNext() == QXmlStreamReader::StartElement &&
             reader.name() == u"Relationship") {
             const QXmlStreamAttributes a = reader.attributes();
@@ -71,7 +71,7 @@ QString ContentTypeOf(const QByteArray& contentTypes, const QString& part) {
     QXmlStreamReader reader(contentTypes);
     QString byExtension;
     const QString extension = part.section(u'.', -1);
-    while (!reader.atEnd()) {
+    while (WorkbookXmlMore(reader)) {
         if (reader.readNext() != QXmlStreamReader::StartElement) {
             continue;
         }
@@ -145,7 +145,7 @@ XlsxLayoutStatus XlsxReadLayout(WorkbookZipSource& zip, XlsxLayout& layout, QStr
     QStringList sheetIds;
     QStringList sheetNames;
     QXmlStreamReader reader(workbook);
-    while (!reader.atEnd()) {
+    while (WorkbookXmlMore(reader)) {
         if (reader.readNext() != QXmlStreamReader::StartElement) {
             continue;
         }
@@ -202,7 +202,7 @@ bool CopyWithout(const QByteArray& xml, QIODevice& out, Drop drop) {
     QXmlStreamReader reader(xml);
     QXmlStreamWriter writer(&out);
     WorkbookXmlOut copy(writer);
-    while (!reader.atEnd()) {
+    while (WorkbookXmlMore(reader)) {
         reader.readNext();
         if (reader.isStartElement() && drop(reader)) {
             reader.skipCurrentElement();

@@ -66,7 +66,7 @@ public:
         XlsxScanStatus status = XlsxScanStatus::Ok;
         int depth = 0;
         bool sawRoot = false;
-        while (status == XlsxScanStatus::Ok && !reader_.atEnd()) {
+        while (status == XlsxScanStatus::Ok && WorkbookXmlMore(reader_)) {
             const auto token = reader_.readNext();
             if (token == QXmlStreamReader::StartElement) {
                 ++depth;
@@ -110,7 +110,7 @@ private:
     XlsxScanStatus Rows() {
         NoteSheetDataStart();
         std::int64_t lastRow = 0;
-        while (!reader_.atEnd()) {
+        while (WorkbookXmlMore(reader_)) {
             const auto token = reader_.readNext();
             if (token == QXmlStreamReader::EndElement) {
                 NoteSheetDataEnd();
@@ -160,7 +160,7 @@ private:
     // Inside <row>, up to its end: the highest column of its cells, and where the last ends.
     XlsxScanStatus Cells(std::int64_t row, std::int64_t& highestColumn, qint64& cellsEnd) {
         std::int64_t lastColumn = 0;
-        while (!reader_.atEnd()) {
+        while (WorkbookXmlMore(reader_)) {
             const auto token = reader_.readNext();
             if (token == QXmlStreamReader::EndElement) {
                 return XlsxScanStatus::Ok;
@@ -356,7 +356,7 @@ private:
     void ReadCell() {
         cell_.Start(reader_.attributes());
         int depth = 0;
-        while (!reader_.atEnd()) {
+        while (WorkbookXmlMore(reader_)) {
             const auto token = reader_.readNext();
             if (token == QXmlStreamReader::StartElement) {
                 ++depth;
@@ -410,7 +410,7 @@ bool XlsxReadSharedStrings(QIODevice& part, const std::vector<std::int64_t>& wan
     bool collect = false;
     bool inPhonetic = false;
     QString text;
-    while (!reader.atEnd() && next < wanted.size()) {
+    while (WorkbookXmlMore(reader) && next < wanted.size()) {
         const auto token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
             ++depth;

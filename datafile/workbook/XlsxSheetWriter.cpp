@@ -33,7 +33,7 @@ public:
 
     bool Run(QString& detail) {
         int depth = 0;
-        while (!reader_.atEnd()) {
+        while (WorkbookXmlMore(reader_)) {
             const auto token = reader_.readNext();
             if (token == QXmlStreamReader::StartElement) {
                 ++depth;
@@ -80,7 +80,7 @@ private:
     void SheetData() {
         std::int64_t nextRow = 1; // rows before this are written
         std::int64_t lastRow = 0;
-        while (!reader_.atEnd()) {
+        while (WorkbookXmlMore(reader_)) {
             const auto token = reader_.readNext();
             if (token == QXmlStreamReader::EndElement) {
                 NewRows(nextRow, target_.LastRow());
@@ -119,7 +119,8 @@ private:
                 --depth;
             }
             out_.CopyCurrent(reader_);
-        } while (depth > 0 && !reader_.atEnd() && reader_.readNext() != QXmlStreamReader::Invalid);
+        } while (depth > 0 && WorkbookXmlMore(reader_) &&
+                 reader_.readNext() != QXmlStreamReader::Invalid);
     }
 
     // A row the sheet has, from its start element through its end.
@@ -144,7 +145,7 @@ private:
         std::int64_t nextColumn = 1;
         std::int64_t lastColumn = 0;
         const std::int64_t lastManaged = managed ? target_.LastColumn() : 0;
-        while (!reader_.atEnd()) {
+        while (WorkbookXmlMore(reader_)) {
             const auto token = reader_.readNext();
             if (token == QXmlStreamReader::EndElement) {
                 NewCells(row, nextColumn, lastManaged);
@@ -177,7 +178,7 @@ private:
         WorkbookXmlTake(reader_, out_.Names(), held_.back());
         cell_.Start(held_.back().attributes);
         int depth = 0;
-        while (!reader_.atEnd()) {
+        while (WorkbookXmlMore(reader_)) {
             const auto token = reader_.readNext();
             held_.emplace_back();
             WorkbookXmlToken& t = held_.back();

@@ -274,6 +274,24 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     StaErrIo,
                     "munkafüzet sérült (hibás XML, 1. sor), ezért nem nyitható meg."},
+        FailureCase{
+            "CutOffSheet",
+            WithSheet(
+                R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1"><v>1)"),
+            {},
+            StaErrIo,
+            "munkafüzet sérült (hibás XML, 1. sor), ezért nem nyitható meg."},
+        FailureCase{
+            "CutOffContent",
+            [] {
+                auto parts = OdsParts(
+                    R"(<table:table table:name="T"><table:table-row><table:table-cell/></table:table-row></table:table>)");
+                parts[2].second.chop(60);
+                return parts;
+            }(),
+            {},
+            StaErrIo,
+            "munkafüzet sérült (hibás XML, 2. sor), ezért nem nyitható meg."},
         FailureCase{"OnlyChartSheets",
                     [] {
                         auto parts = XlsxParts("<worksheet/>");
