@@ -281,7 +281,7 @@ StaStatus LoadPackage(WorkbookDocument::State& state, const std::string& label,
         return Fail(label, *state.source, "A(z) " + Quoted(label) + " fájl nem munkafüzet.", error);
     }
     WorkbookZipSource zip;
-    if (!zip.Open(*state.source)) {
+    if (!zip.Open(*state.source) || !zip.EntriesReadable()) {
         return Fail(label, *state.source, Damaged(label, QString()), error);
     }
     QString foreign;
@@ -459,19 +459,18 @@ StaStatus WorkbookSave(WorkbookDocument& document, const StaTable& table, QIODev
         }
         QuaZip& source = zip.Zip();
         bool dataDone = false;
-        bool readFailed = false;
-        for (bool more = source.goToFirstFile(); more && !readFailed;
-             more = source.goToNextFile()) {
+        bool broke = false; // an entry could not be read or written
+        for (bool more = source.goToFirstFile(); more; more = source.goToNextFile()) {
             const QString name = source.getCurrentFileName();
+            bool ok = true;
             if (!dataDone && name == state.dataPart) {
                 dataDone = true;
                 QuaZipFile in(&source);
                 if (!in.open(QIODevice::ReadOnly) || !sink.Begin(name)) {
-                    readFailed = !in.isOpen();
+                    broke = true;
                     break;
                 }
                 QString detail;
-                bool ok = false;
                 if (splice) {
                     ok = XlsxApplySplice(in, sink.Entry(), state.places, target, dimension, edits);
                 } else if (xlsx) {
@@ -483,10 +482,8 @@ StaStatus WorkbookSave(WorkbookDocument& document, const StaTable& table, QIODev
                 } else {
                     ok = OdsWriteContent(in, sink.Entry(), target, detail);
                 }
-                readFailed = !WorkbookZipSource::ClosePart(in) || (!ok && !detail.isEmpty());
-                if (!sink.End() || !ok) {
-                    break;
-                }
+                ok = WorkbookZipSource::ClosePart(in) && ok;
+                ok = sink.End() && ok;
             } else if (dropCalcChain && name == state.layout.calcChainPart) {
                 continue;
             } else if (dropCalcChain && (name == state.layout.contentTypesPart ||
@@ -496,30 +493,27 @@ StaStatus WorkbookSave(WorkbookDocument& document, const StaTable& table, QIODev
                 if (in.open(QIODevice::ReadOnly)) {
                     bytes = in.readAll();
                 }
-                if (!WorkbookZipSource::ClosePart(in)) {
-                    readFailed = true;
-                    break;
-                }
-                const bool ok =
-                    sink.Begin(name) &&
-                    (name == state.layout.contentTypesPart
-                         ? XlsxDropCalcChainType(bytes, state.layout.calcChainPart, sink.Entry())
-                         : XlsxDropCalcChainRelationship(bytes, sink.Entry())) &&
-                    sink.End();
-                if (!ok) {
-                    break;
-                }
-            } else if (!sink.CopyRaw(source)) {
+                ok = WorkbookZipSource::ClosePart(in) && sink.Begin(name) &&
+                     (name == state.layout.contentTypesPart
+                          ? XlsxDropCalcChainType(bytes, state.layout.calcChainPart, sink.Entry())
+                          : XlsxDropCalcChainRelationship(bytes, sink.Entry())) &&
+                     sink.End();
+            } else {
+                ok = sink.CopyRaw(source);
+            }
+            if (!ok) {
+                broke = true;
                 break;
             }
         }
+        const bool complete = !broke && source.getZipError() == UNZ_OK;
         const bool written = sink.Close();
-        if (readFailed || source.getZipError() != UNZ_OK) {
-            reason = "a betöltött munkafüzet már nem olvasható";
+        if (sink.WriteFailed() || (complete && !written)) {
+            reason = WriteReason(out);
             return StaErrIo;
         }
-        if (!written) {
-            reason = WriteReason(out);
+        if (!complete || !written) {
+            reason = "a betöltött munkafüzet sérült, vagy már nem olvasható";
             return StaErrIo;
         }
         if (!dataDone) {

@@ -92,6 +92,18 @@ bool WorkbookZipSource::Open(QIODevice& device) {
     return zip_.getZipError() == UNZ_OK;
 }
 
+bool WorkbookZipSource::EntriesReadable() {
+    for (bool more = zip_.goToFirstFile(); more; more = zip_.goToNextFile()) {
+        QuaZipFile entry(&zip_);
+        int method = 0;
+        if (!entry.open(QIODevice::ReadOnly, &method, nullptr, true)) {
+            return false;
+        }
+        entry.close();
+    }
+    return zip_.getZipError() == UNZ_OK;
+}
+
 QString WorkbookZipSource::Find(const QString& name) const {
     for (const QuaZipFileInfo64& e : entries_) {
         if (e.name == name) {
@@ -239,6 +251,10 @@ bool WorkbookZipSink::End() {
     buffer_.reset();
     failed_ = failed_ || !ok;
     return ok;
+}
+
+bool WorkbookZipSink::WriteFailed() const {
+    return sticky_ && static_cast<StickyWriter*>(sticky_.get())->Failed();
 }
 
 bool WorkbookZipSink::Close() {

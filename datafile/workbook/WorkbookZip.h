@@ -19,6 +19,8 @@ class WorkbookZipSource {
 public:
     // False when the device holds no zip archive QuaZip can read.
     bool Open(QIODevice& device);
+    // Whether every entry's local header can be read, so that a save can copy every entry.
+    bool EntriesReadable();
     const QList<QuaZipFileInfo64>& Entries() const { return entries_; }
     QuaZip& Zip() { return zip_; }
 
@@ -53,6 +55,8 @@ public:
     QIODevice& Entry() { return *buffer_; }
     bool End();
     bool Close();
+    // Whether a write to the device failed (not a read of a copied entry).
+    bool WriteFailed() const;
 
 private:
     QIODevice& device_;

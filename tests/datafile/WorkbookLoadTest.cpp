@@ -333,6 +333,18 @@ INSTANTIATE_TEST_SUITE_P(
             StaErrMemory,
             "munkafüzet első munkalapja túl nagy: nem fér el a memóriában, vagy több "
             "mint 1 048 576 sora vagy 16 384 oszlopa van."},
+        FailureCase{"DamagedPartTheSheetDoesNotNeed",
+                    {},
+                    [] {
+                        // The local header's name no longer matches the directory's: the part
+                        // could not be copied by a save.
+                        QByteArray bytes =
+                            QByteArray::fromStdString(ReadBytes(FixturePath("terv.xlsx")));
+                        bytes[bytes.indexOf("docProps/core.xml")] = 'X';
+                        return bytes;
+                    }(),
+                    StaErrIo,
+                    "munkafüzet sérült, ezért nem nyitható meg."},
         FailureCase{"PlainText", {}, "X1;X2\n1;2\n", StaErrIo, "fájl nem munkafüzet."},
         FailureCase{"OldExcel",
                     {},
