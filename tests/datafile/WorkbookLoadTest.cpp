@@ -336,11 +336,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"DamagedPartTheSheetDoesNotNeed",
                     {},
                     [] {
-                        // The local header's name no longer matches the directory's: the part
-                        // could not be copied by a save.
+                        // The part's local header (30 bytes before its name) is broken: a
+                        // save could not copy it.
                         QByteArray bytes =
                             QByteArray::fromStdString(ReadBytes(FixturePath("terv.xlsx")));
-                        bytes[bytes.indexOf("docProps/core.xml")] = 'X';
+                        bytes[bytes.indexOf("docProps/core.xml") - 30] = 'X';
                         return bytes;
                     }(),
                     StaErrIo,
