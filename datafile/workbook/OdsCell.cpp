@@ -17,10 +17,10 @@ void OdsCellReader::Start(const QXmlStreamAttributes& attributes) {
     value = StaEmptyCell;
     formula = false;
     type_ = ValueType::None;
-    valueText_.clear();
+    valueText_.truncate(0); // keeps its storage for the next cell
     stringValue_.clear();
     hasStringValue_ = false;
-    text_.clear();
+    text_.truncate(0);
     anyParagraph_ = false;
     paragraphDepth_ = 0;
     skipDepth_ = 0;

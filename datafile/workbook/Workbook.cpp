@@ -127,7 +127,7 @@ StaStatus LoadXlsx(WorkbookZipSource& zip, WorkbookDocument::State& state, const
         return Fail(label, device, Damaged(label, QString()), error);
     }
     const XlsxScanStatus status =
-        XlsxScanSheet(*part, state.layout.date1904, scan, detail, &state.places);
+        XlsxScanSheet(*part, state.layout.date1904, part->usize(), scan, detail, &state.places);
     const bool intact = WorkbookZipSource::ClosePart(*part);
     part.reset();
     if (status == XlsxScanStatus::TooLarge) {
@@ -449,9 +449,9 @@ StaStatus WorkbookSave(WorkbookDocument& document, const StaTable& table, QIODev
         const bool dropCalcChain =
             xlsx && !state.layout.calcChainPart.isEmpty() && FormulaReplaced(state, target);
         const QString dimension = xlsx && state.hasDimension ? Dimension(state, target) : QString();
-        std::vector<XlsxSpliceEdit> edits;
         const bool splice =
-            xlsx && XlsxPlanSplice(state.places, state.snapshot, target, state.hasDimension, edits);
+            xlsx && XlsxPlanSplice(state.places, state.snapshot, target, state.hasDimension,
+                                   [](const XlsxSpliceEdit&) { return true; });
         WorkbookZipSink sink(out);
         if (!sink.Open(HasNonAsciiName(zip))) {
             reason = WriteReason(out);
@@ -472,7 +472,8 @@ StaStatus WorkbookSave(WorkbookDocument& document, const StaTable& table, QIODev
                 }
                 QString detail;
                 if (splice) {
-                    ok = XlsxApplySplice(in, sink.Entry(), state.places, target, dimension, edits);
+                    ok = XlsxApplySplice(in, sink.Entry(), state.places, state.snapshot, target,
+                                         dimension);
                 } else if (xlsx) {
                     XlsxSheetEdit edit;
                     edit.target = &target;

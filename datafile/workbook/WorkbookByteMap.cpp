@@ -43,20 +43,19 @@ qint64 WorkbookByteMap::readData(char* data, qint64 maxSize) {
     chunk.charEnd = charsRead_ + units;
     bytesRead_ += n;
     charsRead_ += units;
+    kept_ += n;
     chunks_.push_back(std::move(chunk));
-    qint64 kept = 0;
-    for (const Chunk& c : chunks_) {
-        kept += c.bytes.size();
-    }
-    while (chunks_.size() > 2 && kept - chunks_.front().bytes.size() >= KeptBytes) {
-        kept -= chunks_.front().bytes.size();
+    while (chunks_.size() > 2 && kept_ - chunks_.front().bytes.size() >= KeptBytes) {
+        kept_ -= chunks_.front().bytes.size();
         chunks_.pop_front();
     }
     return n;
 }
 
 qint64 WorkbookByteMap::ByteOffset(qint64 characterOffset) {
-    for (const Chunk& c : chunks_) {
+    // Offsets asked are those just read: the newest chunks first.
+    for (auto it = chunks_.rbegin(); it != chunks_.rend(); ++it) {
+        const Chunk& c = *it;
         if (characterOffset < c.charStart || characterOffset > c.charEnd) {
             continue;
         }
@@ -90,7 +89,8 @@ qint64 WorkbookByteMap::ByteOffset(qint64 characterOffset) {
 }
 
 int WorkbookByteMap::ByteAt(qint64 offset) const {
-    for (const Chunk& c : chunks_) {
+    for (auto it = chunks_.rbegin(); it != chunks_.rend(); ++it) {
+        const Chunk& c = *it;
         if (offset >= c.byteStart && offset < c.byteStart + c.bytes.size()) {
             return static_cast<unsigned char>(c.bytes[offset - c.byteStart]);
         }

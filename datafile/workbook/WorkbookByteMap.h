@@ -41,6 +41,7 @@ private:
     QIODevice& source_;
     std::deque<Chunk> chunks_;
     qint64 bytesRead_ = 0;
+    qint64 kept_ = 0; // bytes in chunks_
     qint64 charsRead_ = 0;
     // Where the last mapping ended, to continue from there in a chunk that is not ASCII.
     qint64 cursorByte_ = 0;

@@ -21,7 +21,7 @@ public:
         if (!failed_ && !buffer_.isEmpty()) {
             failed_ = target_.write(buffer_) != buffer_.size();
         }
-        buffer_.clear();
+        buffer_.truncate(0); // keeps its block: freeing it would cost an munmap each time
         return !failed_;
     }
     bool Failed() const { return failed_; }

@@ -95,8 +95,8 @@ void XlsxCellReader::Start(const QXmlStreamAttributes& attributes) {
     sharedFormulaDependent = false;
     sharedFormulaIndex.clear();
     collectDepth_ = 0;
-    valueText_.clear();
-    inlineText_.clear();
+    valueText_.truncate(0); // keeps its storage for the next cell
+    inlineText_.truncate(0);
     hasValue_ = false;
     hasInline_ = false;
     for (const QXmlStreamAttribute& a : attributes) {

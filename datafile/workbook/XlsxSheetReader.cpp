@@ -48,8 +48,10 @@ std::int64_t DimensionRows(QStringView ref) {
 
 class SheetScanner {
 public:
-    SheetScanner(QIODevice& part, bool date1904, XlsxSheetScan& scan, XlsxSheetPlaces* places)
+    SheetScanner(QIODevice& part, bool date1904, qint64 partSize, XlsxSheetScan& scan,
+                 XlsxSheetPlaces* places)
         : date1904_(date1904)
+        , partSize_(partSize)
         , scan_(scan)
         , places_(places) {
         if (places_ != nullptr) {
@@ -78,9 +80,18 @@ public:
                     }
                 } else if (depth == 2 && reader_.name() == u"dimension") {
                     scan_.hasDimension = true;
-                    const std::int64_t rows =
-                        DimensionRows(reader_.attributes().value(QString(), QStringLiteral("ref")));
+                    // A row takes at least 16 bytes of XML: a note beyond that is not believed.
+                    const std::int64_t rows = std::min<std::int64_t>(
+                        DimensionRows(reader_.attributes().value(QString(), QStringLiteral("ref"))),
+                        partSize_ / 16);
                     scan_.grid = WorkbookGrid(rows);
+                    if (places_ != nullptr) {
+                        try {
+                            places_->rows.reserve(static_cast<std::size_t>(rows));
+                        } catch (const std::bad_alloc&) {
+                            Invalidate();
+                        }
+                    }
                     NoteDimension();
                     --depth;
                 } else if (depth == 2 && reader_.name() == u"sheetData") {
@@ -300,7 +311,8 @@ private:
     // Where the value of the spans attribute is in the row's start tag [begin, end): found in
     // the bytes and checked against what the reader read, or the row cannot take cells.
     bool NoteSpans(XlsxRowPlace& place, const QString& spans, qint64 begin, qint64 end) {
-        if (!XlsxParseSpans(spans, place.spansFirst, place.spansLast)) {
+        std::int64_t first = 0, last = 0;
+        if (!XlsxParseSpans(spans, first, last)) {
             return false;
         }
         const QByteArray tag = map_->Bytes(begin, end);
@@ -312,11 +324,13 @@ private:
             return false;
         }
         const QRegularExpressionMatch match = matches.next();
-        if (matches.hasNext() || match.captured(2) != spans) {
+        if (matches.hasNext() || match.captured(2) != spans || match.capturedLength(2) > 0xFFFF) {
             return false;
         }
+        place.spansFirst = static_cast<std::uint16_t>(first);
+        place.spansLast = static_cast<std::uint16_t>(last);
         place.spansBegin = begin + match.capturedStart(2);
-        place.spansEnd = begin + match.capturedEnd(2);
+        place.spansLength = static_cast<std::uint16_t>(match.capturedLength(2));
         return true;
     }
 
@@ -327,8 +341,8 @@ private:
             return;
         }
         XlsxRowPlace place;
-        place.row = row;
-        place.lastColumn = lastColumn;
+        place.row = static_cast<std::int32_t>(row);
+        place.lastColumn = static_cast<std::uint16_t>(lastColumn);
         place.closed = end == startEnd;
         place.before = Byte(before);
         const qint64 startByte = Byte(startEnd);
@@ -382,6 +396,7 @@ private:
 
     QXmlStreamReader reader_;
     bool date1904_;
+    qint64 partSize_;
     XlsxSheetScan& scan_;
     XlsxSheetPlaces* places_;
     std::unique_ptr<WorkbookByteMap> map_;
@@ -392,9 +407,9 @@ private:
 
 } // namespace
 
-XlsxScanStatus XlsxScanSheet(QIODevice& part, bool date1904, XlsxSheetScan& scan, QString& detail,
-                             XlsxSheetPlaces* places) {
-    return SheetScanner(part, date1904, scan, places).Run(detail);
+XlsxScanStatus XlsxScanSheet(QIODevice& part, bool date1904, qint64 partSize, XlsxSheetScan& scan,
+                             QString& detail, XlsxSheetPlaces* places) {
+    return SheetScanner(part, date1904, partSize, scan, places).Run(detail);
 }
 
 bool XlsxReadSharedStrings(QIODevice& part, const std::vector<std::int64_t>& wanted,

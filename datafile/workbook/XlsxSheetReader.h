@@ -32,8 +32,10 @@ enum class XlsxScanStatus { Ok, Damaged, TooLarge, OutOfMemory };
 
 // With `places`, also notes where the sheet's rows are, for a later save that only adds
 // cells (XlsxSheetSplice); `places->valid` says whether that worked.
-XlsxScanStatus XlsxScanSheet(QIODevice& part, bool date1904, XlsxSheetScan& scan, QString& detail,
-                             XlsxSheetPlaces* places = nullptr);
+// `partSize` (the part's uncompressed size) bounds what the sheet's note of its own size may
+// make the load set aside.
+XlsxScanStatus XlsxScanSheet(QIODevice& part, bool date1904, qint64 partSize, XlsxSheetScan& scan,
+                             QString& detail, XlsxSheetPlaces* places = nullptr);
 
 // Reads the strings with the given indices (sorted) from the shared-string table.
 bool XlsxReadSharedStrings(QIODevice& part, const std::vector<std::int64_t>& wanted,

@@ -57,8 +57,7 @@ bool Copy(QIODevice& in, QIODevice* out, qint64 count) {
 
 bool XlsxPlanSplice(const XlsxSheetPlaces& places, const WorkbookSnapshot& snapshot,
                     const WorkbookTarget& target, bool writeDimension,
-                    std::vector<XlsxSpliceEdit>& edits) {
-    edits.clear();
+                    const std::function<bool(const XlsxSpliceEdit&)>& visit) {
     if (!places.valid || !Unchanged(snapshot, target)) {
         return false;
     }
@@ -66,8 +65,10 @@ bool XlsxPlanSplice(const XlsxSheetPlaces& places, const WorkbookSnapshot& snaps
     const auto loadedCases =
         snapshot.empty() ? std::int64_t{0} : static_cast<std::int64_t>(snapshot.front().size());
     if (writeDimension && places.hasDimension) {
-        edits.push_back({places.dimensionBegin, places.dimensionEnd - places.dimensionBegin,
-                         XlsxSpliceEdit::Kind::Dimension, 0, 0});
+        if (!visit({places.dimensionBegin, places.dimensionEnd - places.dimensionBegin,
+                    XlsxSpliceEdit::Kind::Dimension, 0, 0})) {
+            return false;
+        }
     }
     auto place = places.rows.begin();
     std::int64_t pendingFirst = 0;
@@ -79,22 +80,28 @@ bool XlsxPlanSplice(const XlsxSheetPlaces& places, const WorkbookSnapshot& snaps
         const std::int64_t first = FirstNewColumn(target, row, loadedVariables, loadedCases);
         if (place != places.rows.end() && place->row == row) {
             if (pendingFirst != 0) {
-                edits.push_back(
-                    {place->before, 0, XlsxSpliceEdit::Kind::Rows, pendingFirst, pendingLast});
+                if (!visit({place->before, 0, XlsxSpliceEdit::Kind::Rows, pendingFirst,
+                            pendingLast})) {
+                    return false;
+                }
                 pendingFirst = 0;
             }
             if (first != 0) {
                 if (place->closed || place->lastColumn >= first) {
                     return false;
                 }
-                if (place->spansEnd != 0) {
+                if (place->spansLength != 0) {
                     std::int64_t from = 0, to = 0;
                     target.ContentColumns(row, from, to);
-                    edits.push_back({place->spansBegin, place->spansEnd - place->spansBegin,
-                                     XlsxSpliceEdit::Kind::Spans, std::min(from, place->spansFirst),
-                                     std::max(to, place->spansLast)});
+                    if (!visit({place->spansBegin, place->spansLength, XlsxSpliceEdit::Kind::Spans,
+                                std::min<std::int64_t>(from, place->spansFirst),
+                                std::max<std::int64_t>(to, place->spansLast)})) {
+                        return false;
+                    }
                 }
-                edits.push_back({place->cellsEnd, 0, XlsxSpliceEdit::Kind::Cells, row, first});
+                if (!visit({place->cellsEnd, 0, XlsxSpliceEdit::Kind::Cells, row, first})) {
+                    return false;
+                }
             }
         } else if (first != 0) {
             pendingFirst = pendingFirst == 0 ? row : pendingFirst;
@@ -107,27 +114,32 @@ bool XlsxPlanSplice(const XlsxSheetPlaces& places, const WorkbookSnapshot& snaps
     if (pendingFirst != 0) {
         if (place != places.rows.end()) {
             // A row further down, formatted but empty: the new rows go before it.
-            edits.push_back(
-                {place->before, 0, XlsxSpliceEdit::Kind::Rows, pendingFirst, pendingLast});
+            if (!visit({place->before, 0, XlsxSpliceEdit::Kind::Rows, pendingFirst, pendingLast})) {
+                return false;
+            }
         } else if (places.sheetDataEmpty) {
-            edits.push_back({places.sheetDataBegin, places.sheetDataEnd - places.sheetDataBegin,
-                             XlsxSpliceEdit::Kind::SheetData, pendingFirst, pendingLast});
+            if (!visit({places.sheetDataBegin, places.sheetDataEnd - places.sheetDataBegin,
+                        XlsxSpliceEdit::Kind::SheetData, pendingFirst, pendingLast})) {
+                return false;
+            }
         } else {
-            edits.push_back(
-                {places.rowsEnd, 0, XlsxSpliceEdit::Kind::Rows, pendingFirst, pendingLast});
+            if (!visit(
+                    {places.rowsEnd, 0, XlsxSpliceEdit::Kind::Rows, pendingFirst, pendingLast})) {
+                return false;
+            }
         }
     }
     return true;
 }
 
 bool XlsxApplySplice(QIODevice& in, QIODevice& out, const XlsxSheetPlaces& places,
-                     const WorkbookTarget& target, const QString& dimension,
-                     const std::vector<XlsxSpliceEdit>& edits) {
+                     const WorkbookSnapshot& snapshot, const WorkbookTarget& target,
+                     const QString& dimension) {
     QXmlStreamWriter writer(&out);
     WorkbookXmlOut xml(writer);
     XlsxCellXml cells(xml, target, places.prefix);
     qint64 position = 0;
-    for (const XlsxSpliceEdit& edit : edits) {
+    const auto apply = [&](const XlsxSpliceEdit& edit) {
         if (edit.offset < position || !Copy(in, &out, edit.offset - position)) {
             return false;
         }
@@ -171,6 +183,10 @@ bool XlsxApplySplice(QIODevice& in, QIODevice& out, const XlsxSheetPlaces& place
             return false;
         }
         position += edit.skip;
+        return true;
+    };
+    if (!XlsxPlanSplice(places, snapshot, target, !dimension.isEmpty(), apply)) {
+        return false;
     }
     // The rest, to the end of the part.
     char block[64 * 1024];

@@ -13,18 +13,19 @@
 #include <QXmlStreamNamespaceDeclarations>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+// One per row of the sheet (a few hundred thousand may be held): kept small.
 struct XlsxRowPlace {
-    std::int64_t row = 0;
-    std::int64_t lastColumn = 0; // of any cell element in it; 0 for none
     std::int64_t before = 0;     // byte offset where rows may go in front of it
     std::int64_t cellsEnd = 0;   // byte offset after its last cell: where cells may follow
-    bool closed = false;         // <row/>: cells cannot just be added
-    // The value of its spans attribute, which must grow with added cells: where its bytes are
-    // and the columns it names. spansEnd is 0 when the row has none.
-    std::int64_t spansBegin = 0, spansEnd = 0;
-    std::int64_t spansFirst = 0, spansLast = 0;
+    std::int64_t spansBegin = 0; // byte offset of its spans attribute's value
+    std::int32_t row = 0;
+    std::uint16_t lastColumn = 0;  // of any cell element in it; 0 for none
+    std::uint16_t spansLength = 0; // 0 when the row has no spans to grow with added cells
+    std::uint16_t spansFirst = 0, spansLast = 0;
+    bool closed = false; // <row/>: cells cannot just be added
 };
 
 // Where things are in the loaded worksheet's XML, as byte offsets of the decompressed part.
@@ -57,13 +58,14 @@ struct XlsxSpliceEdit {
     std::int64_t first = 0; // Cells: the first column; Rows: the last row; Spans: the last
 };
 
-// The edits that turn the loaded sheet into the table's; false when the table changed more
-// than added cells where the sheet had none.
+// Goes through the edits that turn the loaded sheet into the table's, in the order of their
+// places, handing each to `visit` (which may stop by returning false). False when the table
+// changed more than added cells where the sheet had none, or `visit` stopped.
 bool XlsxPlanSplice(const XlsxSheetPlaces& places, const WorkbookSnapshot& snapshot,
                     const WorkbookTarget& target, bool writeDimension,
-                    std::vector<XlsxSpliceEdit>& edits);
+                    const std::function<bool(const XlsxSpliceEdit&)>& visit);
 
 // Copies the loaded sheet's bytes from `in` to `out` with the edits in between.
 bool XlsxApplySplice(QIODevice& in, QIODevice& out, const XlsxSheetPlaces& places,
-                     const WorkbookTarget& target, const QString& dimension,
-                     const std::vector<XlsxSpliceEdit>& edits);
+                     const WorkbookSnapshot& snapshot, const WorkbookTarget& target,
+                     const QString& dimension);
