@@ -241,6 +241,21 @@ StaStatus StaCloseFile(StaHandle handle) {
     return status == StaOk ? StaStatus{StaOk} : Fail(status, std::move(error));
 }
 
+StaStatus StaAbandonFile(StaHandle handle) {
+    OpenFile* file = Find(handle);
+    if (file == nullptr) {
+        return StaErrHandle;
+    }
+    // Nothing is pending in SQLite between operations; a rollback only guards against that.
+    if (file->db.IsOpen() && !sqlite3_get_autocommit(file->db.Get())) {
+        file->db.Exec("ROLLBACK");
+    }
+    file->db.Close();
+    // Erasing moves pointers and frees the table: nothing here allocates.
+    std::erase_if(openFiles, [file](const auto& f) { return f.get() == file; });
+    return StaOk;
+}
+
 StaStatus StaFlush(StaHandle handle) {
     OpenFile* file = Find(handle);
     if (file == nullptr) {
