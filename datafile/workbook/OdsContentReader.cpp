@@ -205,23 +205,7 @@ private:
 
     void ReadCell() {
         cell_.Start(reader_.attributes());
-        int depth = 0;
-        while (WorkbookXmlMore(reader_)) {
-            const auto token = reader_.readNext();
-            if (token == QXmlStreamReader::StartElement) {
-                ++depth;
-                cell_.StartChild(reader_.namespaceUri(), reader_.name(), depth,
-                                 reader_.attributes());
-            } else if (token == QXmlStreamReader::EndElement) {
-                if (depth == 0) {
-                    break;
-                }
-                cell_.EndChild(depth);
-                --depth;
-            } else if (token == QXmlStreamReader::Characters) {
-                cell_.Characters(reader_.text());
-            }
-        }
+        WorkbookXmlFeedCell(reader_, cell_);
         cell_.Finish(nullDate_);
     }
 

@@ -205,45 +205,16 @@ private:
         if (missing <= 0) {
             return;
         }
-        out_.StartElement(WorkbookXmlQualified(tablePrefix_, u"table-column"));
-        if (missing > 1) {
-            out_.Attribute(WorkbookXmlQualified(tablePrefix_, u"number-columns-repeated"),
-                           QString::number(missing));
-        }
-        out_.EndElement();
+        EmptyRepeated(u"table-column", missing);
         declaredColumns_ += missing;
     }
 
     void CopySubtree() {
-        int depth = 0;
-        do {
-            const auto token = reader_.tokenType();
-            if (token == QXmlStreamReader::StartElement) {
-                ++depth;
-            } else if (token == QXmlStreamReader::EndElement) {
-                --depth;
-            }
-            out_.CopyCurrent(reader_);
-        } while (depth > 0 && WorkbookXmlMore(reader_) &&
-                 reader_.readNext() != QXmlStreamReader::Invalid);
+        WorkbookXmlEachOfElement(reader_, [this] { out_.CopyCurrent(reader_); });
     }
 
     // Holds the row the reader is on, through its end, in held_.
-    void HoldRow() {
-        held_.clear();
-        int depth = 0;
-        do {
-            held_.emplace_back();
-            WorkbookXmlTake(reader_, out_.Names(), held_.back());
-            const auto token = reader_.tokenType();
-            if (token == QXmlStreamReader::StartElement) {
-                ++depth;
-            } else if (token == QXmlStreamReader::EndElement) {
-                --depth;
-            }
-        } while (depth > 0 && WorkbookXmlMore(reader_) &&
-                 reader_.readNext() != QXmlStreamReader::Invalid);
-    }
+    void HoldRow() { WorkbookXmlHoldElement(reader_, out_.Names(), held_); }
 
     void Row() {
         HoldRow();
@@ -291,19 +262,7 @@ private:
 
     void ReadHeldCell(std::size_t begin, std::size_t end) {
         cell_.Start(held_[begin].attributes);
-        int depth = 0;
-        for (std::size_t i = begin + 1; i + 1 < end; ++i) {
-            const WorkbookXmlToken& t = held_[i];
-            if (t.type == QXmlStreamReader::StartElement) {
-                ++depth;
-                cell_.StartChild(t.namespaceUri, t.localName, depth, t.attributes);
-            } else if (t.type == QXmlStreamReader::EndElement) {
-                cell_.EndChild(depth);
-                --depth;
-            } else if (t.type == QXmlStreamReader::Characters) {
-                cell_.Characters(t.text);
-            }
-        }
+        WorkbookXmlFeedCell(held_, begin, end, cell_);
         cell_.Finish(nullDate_);
     }
 
@@ -388,10 +347,14 @@ private:
     }
 
     void EmptyCells(std::int64_t count) {
-        if (count <= 0) {
-            return;
+        if (count > 0) {
+            EmptyRepeated(u"table-cell", count);
         }
-        out_.StartElement(WorkbookXmlQualified(tablePrefix_, u"table-cell"));
+    }
+
+    // An empty table:table-column or table:table-cell standing for `count` (at least one) of them.
+    void EmptyRepeated(QStringView localName, std::int64_t count) {
+        out_.StartElement(WorkbookXmlQualified(tablePrefix_, localName));
         if (count > 1) {
             out_.Attribute(WorkbookXmlQualified(tablePrefix_, u"number-columns-repeated"),
                            QString::number(count));

@@ -97,6 +97,21 @@ StaStatus Fail(const std::string& label, QIODevice& device, std::string message,
     return StaErrIo;
 }
 
+StaStatus TakeTable(WorkbookGrid& grid, const std::string& label, std::unique_ptr<StaTable>& table,
+                    std::string& error) {
+    switch (grid.TakeTable(table)) {
+    case WorkbookGridStatus::Ok:
+        return StaOk;
+    case WorkbookGridStatus::TooLarge:
+        error = TooLarge(label);
+        return StaErrMemory;
+    case WorkbookGridStatus::OutOfMemory:
+        break;
+    }
+    error = OutOfMemory(label);
+    return StaErrMemory;
+}
+
 StaStatus LoadXlsx(WorkbookZipSource& zip, WorkbookDocument::State& state, const std::string& label,
                    std::unique_ptr<StaTable>& table, std::string& error) {
     QIODevice& device = *state.source;
@@ -175,28 +190,19 @@ StaStatus LoadXlsx(WorkbookZipSource& zip, WorkbookDocument::State& state, const
     state.firstColumn = scan.firstColumn;
     state.lastColumn = scan.lastColumn;
     state.hasDimension = scan.hasDimension;
-    switch (scan.grid.TakeTable(table)) {
-    case WorkbookGridStatus::Ok:
-        if (state.places.valid) {
-            try {
-                for (const StaColumn& column : table->Columns()) {
-                    state.snapshot.push_back(column.cells);
-                }
-            } catch (const std::bad_alloc&) {
-                // Saves then take the full rewrite, which needs no copy.
-                state.places = XlsxSheetPlaces{};
-                state.snapshot = WorkbookSnapshot{};
+    const StaStatus taken = TakeTable(scan.grid, label, table, error);
+    if (taken == StaOk && state.places.valid) {
+        try {
+            for (const StaColumn& column : table->Columns()) {
+                state.snapshot.push_back(column.cells);
             }
+        } catch (const std::bad_alloc&) {
+            // Saves then take the full rewrite, which needs no copy.
+            state.places = XlsxSheetPlaces{};
+            state.snapshot = WorkbookSnapshot{};
         }
-        return StaOk;
-    case WorkbookGridStatus::TooLarge:
-        error = TooLarge(label);
-        return StaErrMemory;
-    case WorkbookGridStatus::OutOfMemory:
-        break;
     }
-    error = OutOfMemory(label);
-    return StaErrMemory;
+    return taken;
 }
 
 StaStatus LoadOds(WorkbookZipSource& zip, WorkbookDocument::State& state, const std::string& label,
@@ -237,17 +243,7 @@ StaStatus LoadOds(WorkbookZipSource& zip, WorkbookDocument::State& state, const 
     state.loadedNames = scan.grid.Names();
     state.loadedNames.resize(static_cast<std::size_t>(scan.grid.ColumnCount()));
     state.loadedCases = scan.grid.CaseCount();
-    switch (scan.grid.TakeTable(table)) {
-    case WorkbookGridStatus::Ok:
-        return StaOk;
-    case WorkbookGridStatus::TooLarge:
-        error = TooLarge(label);
-        return StaErrMemory;
-    case WorkbookGridStatus::OutOfMemory:
-        break;
-    }
-    error = OutOfMemory(label);
-    return StaErrMemory;
+    return TakeTable(scan.grid, label, table, error);
 }
 
 // The CRC and size of a part as the package lists it; false when it has no such part.

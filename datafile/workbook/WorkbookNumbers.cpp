@@ -54,6 +54,15 @@ bool Digits(QStringView text, qsizetype& pos, qsizetype minCount, qsizetype maxC
     return count >= minCount;
 }
 
+// A leading '-', passed over.
+bool MinusSign(QStringView text, qsizetype& pos) {
+    if (pos < text.size() && text[pos] == u'-') {
+        ++pos;
+        return true;
+    }
+    return false;
+}
+
 // Seconds with an optional fraction ("05", "05.25"), exactly as a decimal number reads.
 bool Seconds(QStringView text, qsizetype& pos, double& seconds) {
     const qsizetype begin = pos;
@@ -170,11 +179,7 @@ std::int64_t WorkbookDaysFromCivil(std::int64_t year, unsigned month, unsigned d
 bool WorkbookParseIsoDateTime(QStringView text, double& days) {
     text = Trimmed(text);
     qsizetype pos = 0;
-    bool negative = false;
-    if (pos < text.size() && text[pos] == u'-') {
-        negative = true;
-        ++pos;
-    }
+    const bool negative = MinusSign(text, pos);
     std::int64_t year = 0, month = 0, day = 0;
     if (!Digits(text, pos, 4, 6, year) || pos >= text.size() || text[pos++] != u'-' ||
         !Digits(text, pos, 2, 2, month) || pos >= text.size() || text[pos++] != u'-' ||
@@ -226,11 +231,7 @@ bool WorkbookParseIsoDateTime(QStringView text, double& days) {
 bool WorkbookParseIsoDuration(QStringView text, double& days) {
     text = Trimmed(text);
     qsizetype pos = 0;
-    bool negative = false;
-    if (pos < text.size() && text[pos] == u'-') {
-        negative = true;
-        ++pos;
-    }
+    const bool negative = MinusSign(text, pos);
     if (pos >= text.size() || text[pos++] != u'P') {
         return false;
     }

@@ -218,3 +218,12 @@ bool WorkbookXmlAllowed(char32_t c) {
 QString WorkbookXmlErrorDetail(const QXmlStreamReader& reader) {
     return QStringLiteral("hibás XML, %1. sor").arg(reader.lineNumber());
 }
+
+void WorkbookXmlHoldElement(QXmlStreamReader& reader, WorkbookXmlNames& names,
+                            std::vector<WorkbookXmlToken>& tokens) {
+    tokens.clear();
+    WorkbookXmlEachOfElement(reader, [&] {
+        tokens.emplace_back();
+        WorkbookXmlTake(reader, names, tokens.back());
+    });
+}

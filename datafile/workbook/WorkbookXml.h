@@ -72,6 +72,67 @@ private:
     WorkbookXmlNames names_;
 };
 
+// Calls `visit` for the token the reader is on (a start element) and for every token through
+// its end element.
+template <typename Visit>
+void WorkbookXmlEachOfElement(QXmlStreamReader& reader, Visit visit) {
+    int depth = 0;
+    do {
+        if (reader.tokenType() == QXmlStreamReader::StartElement) {
+            ++depth;
+        } else if (reader.tokenType() == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+        visit();
+    } while (depth > 0 && WorkbookXmlMore(reader) &&
+             reader.readNext() != QXmlStreamReader::Invalid);
+}
+
+// Takes the element the reader is on, through its end element, into `tokens` (cleared first).
+void WorkbookXmlHoldElement(QXmlStreamReader& reader, WorkbookXmlNames& names,
+                            std::vector<WorkbookXmlToken>& tokens);
+
+// Feeds what is inside the cell element the reader is on (its start element read) to a cell
+// reader (XlsxCellReader, OdsCellReader), through the cell's end element.
+template <typename Cell>
+void WorkbookXmlFeedCell(QXmlStreamReader& reader, Cell& cell) {
+    int depth = 0;
+    while (WorkbookXmlMore(reader)) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            cell.StartChild(reader.namespaceUri(), reader.name(), depth, reader.attributes());
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == 0) {
+                break;
+            }
+            cell.EndChild(depth);
+            --depth;
+        } else if (token == QXmlStreamReader::Characters) {
+            cell.Characters(reader.text());
+        }
+    }
+}
+
+// The same over held tokens: [begin, end) is the cell element, start and end included.
+template <typename Cell>
+void WorkbookXmlFeedCell(const std::vector<WorkbookXmlToken>& tokens, std::size_t begin,
+                         std::size_t end, Cell& cell) {
+    int depth = 0;
+    for (std::size_t i = begin + 1; i + 1 < end; ++i) {
+        const WorkbookXmlToken& t = tokens[i];
+        if (t.type == QXmlStreamReader::StartElement) {
+            ++depth;
+            cell.StartChild(t.namespaceUri, t.localName, depth, t.attributes);
+        } else if (t.type == QXmlStreamReader::EndElement) {
+            cell.EndChild(depth);
+            --depth;
+        } else if (t.type == QXmlStreamReader::Characters) {
+            cell.Characters(t.text);
+        }
+    }
+}
+
 // The value of an attribute by namespace URI and local name; a null view when absent.
 QStringView WorkbookXmlAttribute(const QXmlStreamAttributes& attributes, QStringView namespaceUri,
                                  QStringView localName);

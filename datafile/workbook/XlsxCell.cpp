@@ -127,8 +127,8 @@ void XlsxCellReader::Start(const QXmlStreamAttributes& attributes) {
     }
 }
 
-void XlsxCellReader::StartChild(QStringView localName, int depth,
-                                const QXmlStreamAttributes* attributes) {
+void XlsxCellReader::StartChild(QStringView, QStringView localName, int depth,
+                                const QXmlStreamAttributes& attributes) {
     if (depth < 1 || depth >= MaxDepth) {
         return;
     }
@@ -141,13 +141,11 @@ void XlsxCellReader::StartChild(QStringView localName, int depth,
     } else if (depth == 1 && localName == u"f") {
         part = Part::F;
         formula = true;
-        if (attributes != nullptr) {
-            const bool shared = attributes->value(QString(), QStringLiteral("t")) == u"shared";
-            const bool hasRef = attributes->hasAttribute(QString(), QStringLiteral("ref"));
-            sharedFormulaMaster = shared && hasRef;
-            sharedFormulaDependent = shared && !hasRef;
-            sharedFormulaIndex = attributes->value(QString(), QStringLiteral("si")).toString();
-        }
+        const bool shared = attributes.value(QString(), QStringLiteral("t")) == u"shared";
+        const bool hasRef = attributes.hasAttribute(QString(), QStringLiteral("ref"));
+        sharedFormulaMaster = shared && hasRef;
+        sharedFormulaDependent = shared && !hasRef;
+        sharedFormulaIndex = attributes.value(QString(), QStringLiteral("si")).toString();
     } else if (depth == 1 && localName == u"is") {
         part = Part::Is;
         hasInline_ = true;

@@ -26,9 +26,9 @@ class XlsxCellReader {
 public:
     // At the <c> start element.
     void Start(const QXmlStreamAttributes& attributes);
-    // Elements and text inside the cell; depth 1 is a child of <c>. `attributes` may be null
-    // for elements other than <f>.
-    void StartChild(QStringView localName, int depth, const QXmlStreamAttributes* attributes);
+    // Elements and text inside the cell; depth 1 is a child of <c>.
+    void StartChild(QStringView namespaceUri, QStringView localName, int depth,
+                    const QXmlStreamAttributes& attributes);
     void EndChild(int depth);
     void Characters(QStringView text);
     // At the </c> end element.

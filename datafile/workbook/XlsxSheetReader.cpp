@@ -369,28 +369,7 @@ private:
 
     void ReadCell() {
         cell_.Start(reader_.attributes());
-        int depth = 0;
-        while (WorkbookXmlMore(reader_)) {
-            const auto token = reader_.readNext();
-            if (token == QXmlStreamReader::StartElement) {
-                ++depth;
-                const QStringView name = reader_.name();
-                if (name == u"f") {
-                    const QXmlStreamAttributes attributes = reader_.attributes();
-                    cell_.StartChild(name, depth, &attributes);
-                } else {
-                    cell_.StartChild(name, depth, nullptr);
-                }
-            } else if (token == QXmlStreamReader::EndElement) {
-                if (depth == 0) {
-                    break;
-                }
-                cell_.EndChild(depth);
-                --depth;
-            } else if (token == QXmlStreamReader::Characters) {
-                cell_.Characters(reader_.text());
-            }
-        }
+        WorkbookXmlFeedCell(reader_, cell_);
         cell_.Finish(date1904_);
     }
 

@@ -110,17 +110,7 @@ private:
 
     // Copies the element the reader is on, with everything inside.
     void CopySubtree() {
-        int depth = 0;
-        do {
-            const auto token = reader_.tokenType();
-            if (token == QXmlStreamReader::StartElement) {
-                ++depth;
-            } else if (token == QXmlStreamReader::EndElement) {
-                --depth;
-            }
-            out_.CopyCurrent(reader_);
-        } while (depth > 0 && WorkbookXmlMore(reader_) &&
-                 reader_.readNext() != QXmlStreamReader::Invalid);
+        WorkbookXmlEachOfElement(reader_, [this] { out_.CopyCurrent(reader_); });
     }
 
     // A row the sheet has, from its start element through its end.
@@ -173,29 +163,9 @@ private:
 
     // Reads the cell the reader is on into held_ and cell_.
     void HoldCell() {
-        held_.clear();
-        held_.emplace_back();
-        WorkbookXmlTake(reader_, out_.Names(), held_.back());
-        cell_.Start(held_.back().attributes);
-        int depth = 0;
-        while (WorkbookXmlMore(reader_)) {
-            const auto token = reader_.readNext();
-            held_.emplace_back();
-            WorkbookXmlToken& t = held_.back();
-            WorkbookXmlTake(reader_, out_.Names(), t);
-            if (token == QXmlStreamReader::StartElement) {
-                ++depth;
-                cell_.StartChild(t.localName, depth, &t.attributes);
-            } else if (token == QXmlStreamReader::EndElement) {
-                if (depth == 0) {
-                    break;
-                }
-                cell_.EndChild(depth);
-                --depth;
-            } else if (token == QXmlStreamReader::Characters) {
-                cell_.Characters(t.text);
-            }
-        }
+        WorkbookXmlHoldElement(reader_, out_.Names(), held_);
+        cell_.Start(held_.front().attributes);
+        WorkbookXmlFeedCell(held_, 0, held_.size(), cell_);
         cell_.Finish(edit_.date1904);
     }
 

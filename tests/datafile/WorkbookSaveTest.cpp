@@ -102,10 +102,7 @@ TEST_P(RoundTripTest, ReadsBackWhatWasSavedAndKeepsEveryOtherPart) {
     ASSERT_GE(loaded.table->Columns().size(), c.edit->needsVariables);
     c.edit->apply(*loaded.table);
     const std::string saved = folder_.Path("saved-" + c.file);
-    std::string reason;
-    ASSERT_EQ(SaveWorkbook(*loaded.document, *loaded.table, saved, reason), StaOk) << reason;
-
-    const LoadedWorkbook reloaded = LoadWorkbook(saved);
+    const LoadedWorkbook reloaded = SaveAndReload(loaded, saved);
     ASSERT_EQ(reloaded.status, StaOk) << reloaded.error;
     EXPECT_TRUE(SameTable(*loaded.table, *reloaded.table));
     EXPECT_EQ(reloaded.document->SheetName(), loaded.document->SheetName());
@@ -217,10 +214,7 @@ TEST(FormulaTest, OverwritingASharedFormulaKeepsTheOthersValuesAndDropsTheChain)
     EXPECT_TRUE(SameTable(*MakeTable({"X", "Y"}, {{1, 2, 3}, {2, 4, 6}}), *loaded.table));
     loaded.table->SetCell(1, 0, 100);
     const std::string saved = folder.Path("saved.xlsx");
-    std::string reason;
-    ASSERT_EQ(SaveWorkbook(*loaded.document, *loaded.table, saved, reason), StaOk) << reason;
-
-    const LoadedWorkbook reloaded = LoadWorkbook(saved);
+    const LoadedWorkbook reloaded = SaveAndReload(loaded, saved);
     ASSERT_EQ(reloaded.status, StaOk) << reloaded.error;
     EXPECT_TRUE(SameTable(*MakeTable({"X", "Y"}, {{1, 2, 3}, {100, 4, 6}}), *reloaded.table));
     const std::vector<ZipEntry> entries = ReadZip(saved);
@@ -240,9 +234,7 @@ TEST(FormulaTest, AddingAVariableKeepsFormulasChainAndUpdatesSpans) {
     ASSERT_EQ(loaded.status, StaOk) << loaded.error;
     AddVariable(*loaded.table, "EREDMENY", {0.5, 0.25, 0.125});
     const std::string saved = folder.Path("saved.xlsx");
-    std::string reason;
-    ASSERT_EQ(SaveWorkbook(*loaded.document, *loaded.table, saved, reason), StaOk) << reason;
-    const LoadedWorkbook reloaded = LoadWorkbook(saved);
+    const LoadedWorkbook reloaded = SaveAndReload(loaded, saved);
     ASSERT_EQ(reloaded.status, StaOk) << reloaded.error;
     EXPECT_TRUE(SameTable(*loaded.table, *reloaded.table));
     const std::vector<ZipEntry> entries = ReadZip(saved);
@@ -268,9 +260,7 @@ TEST(SpliceTest, NewCasesGoBeforeAFormattedRowFurtherDown) {
     ASSERT_EQ(loaded.status, StaOk) << loaded.error;
     AddCases(*loaded.table, {{3, 4}, {5, 6}});
     const std::string saved = folder.Path("saved.xlsx");
-    std::string reason;
-    ASSERT_EQ(SaveWorkbook(*loaded.document, *loaded.table, saved, reason), StaOk) << reason;
-    const LoadedWorkbook reloaded = LoadWorkbook(saved);
+    const LoadedWorkbook reloaded = SaveAndReload(loaded, saved);
     ASSERT_EQ(reloaded.status, StaOk) << reloaded.error;
     EXPECT_TRUE(SameTable(*loaded.table, *reloaded.table));
     const QByteArray sheet = FindEntry(ReadZip(saved), "xl/worksheets/sheet1.xml")->data;
@@ -318,9 +308,7 @@ TEST(SpliceTest, RowsAndCellsWithoutReferencesGetThemWhenCellsGoBetween) {
     loaded.table->SetCell(1, 0, 2); // B2, between two cells without references
     AddCases(*loaded.table, {{4, 5, 6}});
     const std::string saved = folder.Path("saved.xlsx");
-    std::string reason;
-    ASSERT_EQ(SaveWorkbook(*loaded.document, *loaded.table, saved, reason), StaOk) << reason;
-    const LoadedWorkbook reloaded = LoadWorkbook(saved);
+    const LoadedWorkbook reloaded = SaveAndReload(loaded, saved);
     ASSERT_EQ(reloaded.status, StaOk) << reloaded.error;
     EXPECT_TRUE(SameTable(*MakeTable({"A", "B", "C"}, {{1, 4}, {2, 5}, {3, 6}}), *reloaded.table));
 }

@@ -47,6 +47,18 @@ StaStatus SaveWorkbook(WorkbookDocument& document, const StaTable& table, const 
     return WorkbookSave(document, table, out, reason);
 }
 
+LoadedWorkbook SaveAndReload(LoadedWorkbook& loaded, const std::string& path) {
+    std::string reason;
+    const StaStatus status = SaveWorkbook(*loaded.document, *loaded.table, path, reason);
+    if (status != StaOk) {
+        LoadedWorkbook failed;
+        failed.status = status;
+        failed.error = "save: " + reason;
+        return failed;
+    }
+    return LoadWorkbook(path);
+}
+
 std::unique_ptr<StaTable> MakeTable(const std::vector<std::string>& names,
                                     const std::vector<std::vector<double>>& columns) {
     auto table = std::make_unique<StaTable>(1024);

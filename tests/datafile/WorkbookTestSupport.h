@@ -33,6 +33,10 @@ LoadedWorkbook LoadWorkbookBytes(const QByteArray& bytes, const std::string& lab
 StaStatus SaveWorkbook(WorkbookDocument& document, const StaTable& table, const std::string& path,
                        std::string& reason);
 
+// Saves a loaded workbook's table to `path` and loads the file back; a failed save gives its
+// status with the reason as the error.
+LoadedWorkbook SaveAndReload(LoadedWorkbook& loaded, const std::string& path);
+
 // A table with the given names and columns (all columns as long as the first).
 std::unique_ptr<StaTable> MakeTable(const std::vector<std::string>& names,
                                     const std::vector<std::vector<double>>& columns);
