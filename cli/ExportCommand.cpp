@@ -1,7 +1,7 @@
-#include "AtomicFile.h"
 #include "CliCommand.h"
 #include "CliParser.h"
 #include "CsvWriter.h"
+#include "SafeSave.h"
 #include "StaTableIo.h"
 
 int RunExport(const QStringList& arguments, CliStreams& io) {
@@ -29,13 +29,15 @@ int RunExport(const QStringList& arguments, CliStreams& io) {
     }
     const std::string csv = WriteCsv(table, parser.isSet(excel) ? CsvExcelHungarian : CsvPlain);
     if (parser.isSet(output)) {
-        if (!WriteFileAtomically(LocalPath(parser.value(output)), csv, error)) {
-            io.err << "meresszim-cli: " << error << "\n";
+        const FileResult saved =
+            SaveFileAtomically(LocalPath(parser.value(output)), csv, ExistingFile::Replace);
+        if (!saved.Ok()) {
+            io.err << "meresszim-cli: " << saved.message << "\n";
             return CliFailure;
         }
         return CliSuccess;
     }
     io.out << csv;
     io.out.flush();
-    return io.out.fail() ? CliFailure : CliSuccess;
+    return ReportOutputFailure(io);
 }

@@ -3,9 +3,8 @@
 #include "CliParser.h"
 #include "CsvReader.h"
 #include "StaFile.h"
+#include "StaMessages.h"
 #include "StaTableIo.h"
-
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -29,8 +28,8 @@ int RunImport(const QStringList& arguments, CliStreams& io) {
     const bool replace = parser.isSet(force);
     std::error_code ignored;
     if (!replace && std::filesystem::exists(std::filesystem::symlink_status(target, ignored))) {
-        io.err << "meresszim-cli: a(z) „" << target
-               << "” fájl már létezik; felülírásához adja meg a --force kapcsolót.\n";
+        io.err << "meresszim-cli: a(z) " << StaMessage::Quoted(target)
+               << " fájl már létezik; felülírásához adja meg a --force kapcsolót.\n";
         return CliFailure;
     }
     std::string bytes;
@@ -41,26 +40,14 @@ int RunImport(const QStringList& arguments, CliStreams& io) {
     }
     const CsvReadResult csv = ReadCsv(bytes, StaMaxNameBytes);
     if (!csv.ok) {
-        io.err << "meresszim-cli: " << input << ": " << csv.error << "\n";
+        io.err << "meresszim-cli: " << StaMessage::Readable(input) << ": " << csv.error << "\n";
         return CliFailure;
     }
     if (!csv.table.columns.empty() && csv.table.columns.front().size() > INT32_MAX) {
-        io.err << "meresszim-cli: " << input << ": túl sok eset.\n";
+        io.err << "meresszim-cli: " << StaMessage::Readable(input) << ": túl sok eset.\n";
         return CliFailure;
     }
-    const std::string temp = ReserveTempBeside(target, error);
-    if (temp.empty()) {
-        io.err << "meresszim-cli: " << error << "\n";
-        return CliFailure;
-    }
-    if (!SaveStaTable(temp, csv.table, error)) {
-        // A failed commit can leave the journal of the temporary file behind; it is of no use.
-        unlink(temp.c_str());
-        unlink((temp + "-journal").c_str());
-        io.err << "meresszim-cli: " << error << "\n";
-        return CliFailure;
-    }
-    if (!PublishFile(temp, target, replace, error)) {
+    if (!SaveStaTable(target, csv.table, replace, error)) {
         io.err << "meresszim-cli: " << error << "\n";
         return CliFailure;
     }

@@ -16,7 +16,7 @@ int RunInfo(const QStringList& arguments, CliStreams& io) {
         return *done;
     }
     const std::string path = LocalPath(parser.positionalArguments().front());
-    const StaHandle h = StaOpenFile(path.c_str());
+    const StaHandle h = StaOpenFileReadOnly(path.c_str());
     if (h == 0) {
         io.err << "meresszim-cli: " << StaLastError() << "\n";
         return CliFailure;
@@ -39,5 +39,6 @@ int RunInfo(const QStringList& arguments, CliStreams& io) {
         return CliFailure;
     }
     io.out << text.str();
-    return CliSuccess;
+    io.out.flush();
+    return ReportOutputFailure(io);
 }

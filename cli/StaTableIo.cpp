@@ -1,9 +1,10 @@
 #include "StaTableIo.h"
 
 #include "StaFile.h"
+#include "StaMessages.h"
 
 bool LoadStaTable(const std::string& path, CsvTable& table, std::string& error) {
-    const StaHandle h = StaOpenFile(path.c_str());
+    const StaHandle h = StaOpenFileReadOnly(path.c_str());
     if (h == 0) {
         error = StaLastError();
         return false;
@@ -24,7 +25,7 @@ bool LoadStaTable(const std::string& path, CsvTable& table, std::string& error) 
         }
     } catch (const std::bad_alloc&) {
         StaCloseFile(h);
-        error = "Nincs elég memória a(z) „" + path + "” adatfájl beolvasásához.";
+        error = "Nincs elég memória a(z) " + StaMessage::Quoted(path) + " adatfájl beolvasásához.";
         return false;
     }
     if (!ok) {
@@ -34,16 +35,18 @@ bool LoadStaTable(const std::string& path, CsvTable& table, std::string& error) 
     return ok;
 }
 
-bool SaveStaTable(const std::string& path, const CsvTable& table, std::string& error) {
+bool SaveStaTable(const std::string& path, const CsvTable& table, bool replace,
+                  std::string& error) {
     const auto variables = static_cast<std::int16_t>(table.names.size());
     const auto cases =
         static_cast<std::int32_t>(table.columns.empty() ? 0 : table.columns.front().size());
-    const StaHandle h = StaCreateFile(variables, cases, path.c_str());
+    // Created without cases and grown in memory, so that the cells are written only once.
+    const StaHandle h = StaCreateFileOnClose(variables, 0, path.c_str(), replace);
     if (h == 0) {
         error = StaLastError();
         return false;
     }
-    bool ok = true;
+    bool ok = cases == 0 || StaAddCases(h, 0, cases) == StaOk;
     for (std::int16_t v = 1; ok && v <= variables; ++v) {
         const auto index = static_cast<std::size_t>(v - 1);
         ok = StaSetVarName(h, v, table.names[index].c_str()) == StaOk;
@@ -54,7 +57,7 @@ bool SaveStaTable(const std::string& path, const CsvTable& table, std::string& e
     }
     if (!ok) {
         error = StaLastError();
-        StaDiscardChanges(h);
+        StaDiscardChanges(h); // the file is not published: nothing of it stays
         StaCloseFile(h);
         return false;
     }

@@ -1,18 +1,17 @@
 #include "StaFile.h"
 
+#include "SafeSave.h"
 #include "SqliteDb.h"
 #include "StaFileSystem.h"
 #include "StaFormat.h"
 #include "StaMessages.h"
+#include "StaOpenFiles.h"
 #include "StaStore.h"
 #include "StaTable.h"
 #include "StaTesting.h"
 
-#include <unistd.h>
-
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -25,6 +24,10 @@ struct OpenFile {
     StaHandle handle = 0;
     std::string path;
     StaFileIdentity identity;
+    bool readOnly = false;
+    // A file created by StaCreateFileOnClose: published at close. Declared before `db`, so that
+    // the connection is closed before the temporary it works on is removed.
+    std::unique_ptr<SafeSave> publish;
     SqliteDb db;
     std::unique_ptr<StaTable> table;
 };
@@ -65,6 +68,15 @@ std::string AlreadyOpenMessage(const std::string& path) {
     return "A(z) " + Quoted(path) + " adatfájl már meg van nyitva ebben a programban.";
 }
 
+StaStatus CheckWritable(const OpenFile& file) {
+    if (file.readOnly) {
+        return Fail(StaErrReadOnly,
+                    "A(z) " + Quoted(file.path) +
+                        " adatfájl csak olvasásra van megnyitva, nem változtatható.");
+    }
+    return StaOk;
+}
+
 StaStatus CheckVariable(const OpenFile& file, std::int16_t variable) {
     const auto count = file.table->Columns().size();
     if (variable < 1 || static_cast<std::size_t>(variable) > count) {
@@ -97,41 +109,105 @@ StaStatus GrowthStatus(StaGrowth growth, std::int64_t cases, std::size_t variabl
                                   std::to_string(variables) + " változó adataihoz.");
 }
 
-StaHandle Register(std::string path, SqliteDb db, std::unique_ptr<StaTable> table) {
+StaHandle Register(std::unique_ptr<OpenFile> file) {
     if (nextHandle == INT32_MAX) {
         lastError = "Elfogytak az adatfájl-azonosítók; indítsa újra a programot.";
         return 0;
     }
-    auto file = std::make_unique<OpenFile>();
     file->handle = nextHandle++;
-    file->identity = StaExaminePath(path).identity;
-    file->path = std::move(path);
-    file->db = std::move(db);
-    file->table = std::move(table);
     const StaHandle handle = file->handle;
     openFiles.push_back(std::move(file));
     return handle;
 }
 
-StaHandle OpenPath(const std::string& path) {
+StaHandle Register(std::string path, SqliteDb db, std::unique_ptr<StaTable> table,
+                   bool readOnly = false) {
+    auto file = std::make_unique<OpenFile>();
+    file->identity = StaExaminePath(path).identity;
+    file->path = std::move(path);
+    file->readOnly = readOnly;
+    file->db = std::move(db);
+    file->table = std::move(table);
+    return Register(std::move(file));
+}
+
+StaHandle OpenPath(const std::string& path, StaAccess access = StaAccess::ReadWrite) {
     SqliteDb db;
     std::unique_ptr<StaTable> table;
     std::string error;
-    if (StaStoreOpen(path, db, table, error) != StaOk) {
+    if (StaStoreOpen(path, db, table, error, access) != StaOk) {
         lastError = std::move(error);
         return 0;
     }
-    return Register(path, std::move(db), std::move(table));
+    return Register(path, std::move(db), std::move(table), access == StaAccess::ReadOnly);
 }
 
-void RemoveTemp(const std::string& temp) {
-    if (!temp.empty()) {
-        unlink(temp.c_str());
-        unlink((temp + "-journal").c_str());
+bool CheckCreateArguments(std::int16_t variableCount, std::int32_t caseCount, const char* path) {
+    if (path == nullptr || *path == '\0') {
+        lastError = "Nincs megadva az adatfájl neve.";
+        return false;
     }
+    if (variableCount < 0 || caseCount < 0) {
+        lastError = "A változók és az esetek száma nem lehet negatív.";
+        return false;
+    }
+    if (IsOpenHere(StaExaminePath(path))) {
+        lastError = AlreadyOpenMessage(path);
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<StaTable> EmptyTable(std::int16_t variableCount, std::int32_t caseCount) {
+    auto table = std::make_unique<StaTable>(StaDefaultBlockCases);
+    if (table->InsertColumns(0, static_cast<std::size_t>(variableCount)) != StaGrowth::Ok ||
+        table->InsertCases(0, caseCount) != StaGrowth::Ok) {
+        GrowthStatus(StaGrowth::OutOfMemory, caseCount, static_cast<std::size_t>(variableCount));
+        return nullptr;
+    }
+    return table;
+}
+
+std::string CannotCreateMessage(const std::string& path, const SafeSave& save,
+                                const std::string& reason) {
+    return "A(z) " + Quoted(path) + " adatfájl nem hozható létre: " + reason + "." +
+           (save.Replacing() ? " A meglévő fájl változatlan maradt." : "");
+}
+
+// Starts a save of a new .sta file at `path` and writes `table` into its temporary, leaving
+// `db` open on it.
+bool StartNewFile(const std::string& path, ExistingFile existing, SafeSave& save, StaTable& table,
+                  SqliteDb& db) {
+    if (FileResult started = save.Begin(path, existing, SaveTemp::Named); !started.Ok()) {
+        lastError = std::move(started.message);
+        return false;
+    }
+    std::string error;
+    if (StaStoreCheckPathLength(save.TargetPath(), error) != StaOk ||
+        StaStoreCheckPathLength(save.TempPath(), error) != StaOk) {
+        lastError = "A(z) " + Quoted(path) + " adatfájl nem hozható létre: túl hosszú az " +
+                    "útvonal (az adatfájlok teljes útvonala legfeljebb " +
+                    std::to_string(sqlite3_vfs_find(nullptr)->mxPathname) + " bájt lehet).";
+        return false;
+    }
+    std::string reason;
+    if (StaStoreWriteNew(save.TempPath(), table, db, reason) != StaOk) {
+        lastError = CannotCreateMessage(path, save, reason);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
+
+bool StaHoldsFile(const StaFileIdentity& identity) {
+    for (const auto& file : openFiles) {
+        if (!file->path.empty() && file->identity == identity) {
+            return true;
+        }
+    }
+    return false;
+}
 
 StaHandle StaOpenFile(const char* path) {
     if (path == nullptr || *path == '\0') {
@@ -158,75 +234,74 @@ StaHandle StaOpenFromBytesForTesting(const void* bytes, std::size_t size) {
     return Register("", std::move(db), std::move(table));
 }
 
-StaHandle StaCreateFile(std::int16_t variableCount, std::int32_t caseCount, const char* path) {
+StaHandle StaOpenFileReadOnly(const char* path) {
     if (path == nullptr || *path == '\0') {
         lastError = "Nincs megadva az adatfájl neve.";
         return 0;
     }
-    if (variableCount < 0 || caseCount < 0) {
-        lastError = "A változók és az esetek száma nem lehet negatív.";
+    if (IsOpenHere(StaExaminePath(path))) {
+        lastError = AlreadyOpenMessage(path);
+        return 0;
+    }
+    return OpenPath(path, StaAccess::ReadOnly);
+}
+
+StaHandle StaCreateFile(std::int16_t variableCount, std::int32_t caseCount, const char* path) {
+    if (!CheckCreateArguments(variableCount, caseCount, path)) {
         return 0;
     }
     const std::string target = path;
-    auto cannotCreate = [&](const std::string& reason) {
-        lastError = "A(z) " + Quoted(target) + " adatfájl nem hozható létre: " + reason + ".";
-        return 0;
-    };
-    const StaPathInfo info = StaExaminePath(target);
-    if (info.kind == StaPathKind::Directory) {
-        return cannotCreate("ez egy mappa");
-    }
-    if (info.kind == StaPathKind::Other) {
-        return cannotCreate("ezen a néven nem közönséges fájl áll");
-    }
-    if (IsOpenHere(info)) {
-        lastError = AlreadyOpenMessage(target);
+    std::unique_ptr<StaTable> table = EmptyTable(variableCount, caseCount);
+    if (table == nullptr) {
         return 0;
     }
-    // A file that another program holds must not be replaced under it: take its lock first
-    // and keep it until the new file has taken its place.
-    SqliteDb guard;
-    if (info.kind == StaPathKind::Regular &&
-        guard.Open(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE) == SQLITE_OK) {
-        guard.Exec("PRAGMA locking_mode=EXCLUSIVE");
-        const int rc = guard.Exec("BEGIN EXCLUSIVE");
-        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
-            return cannotCreate("a meglévő fájlt egy másik program használja");
+    StaFileIdentity created;
+    {
+        SafeSave save;
+        SqliteDb db;
+        if (!StartNewFile(target, ExistingFile::Replace, save, *table, db)) {
+            return 0;
         }
+        table.reset();
+        if (const int rc = db.Close(); rc != SQLITE_OK) {
+            lastError = CannotCreateMessage(target, save, StaMessage::SqliteReason(rc, 0));
+            return 0;
+        }
+        if (FileResult committed = save.Commit(); !committed.Ok()) {
+            lastError = std::move(committed.message);
+            return 0;
+        }
+        created = save.Committed();
+        // SQLite takes over: our lock of the new file must go first.
     }
-
-    auto table = std::make_unique<StaTable>(StaDefaultBlockCases);
-    if (table->InsertColumns(0, static_cast<std::size_t>(variableCount)) != StaGrowth::Ok ||
-        table->InsertCases(0, caseCount) != StaGrowth::Ok) {
-        GrowthStatus(StaGrowth::OutOfMemory, caseCount, static_cast<std::size_t>(variableCount));
+    const StaHandle handle = OpenPath(target);
+    if (handle != 0 && Find(handle)->identity != created) {
+        StaCloseFile(handle);
+        lastError = "A(z) " + Quoted(target) +
+                    " adatfájlt létrehozása után rögtön lecserélte egy másik program.";
         return 0;
     }
-    int error = 0;
-    const std::string temp = StaCreateTempBeside(target, error);
-    if (temp.empty()) {
-        return cannotCreate(StaMessage::SystemReason(error));
+    return handle;
+}
+
+StaHandle StaCreateFileOnClose(std::int16_t variableCount, std::int32_t caseCount, const char* path,
+                               bool replace) {
+    if (!CheckCreateArguments(variableCount, caseCount, path)) {
+        return 0;
     }
-    std::string reason;
-    if (StaStoreWriteNew(temp, *table, reason) != StaOk) {
-        RemoveTemp(temp);
-        return cannotCreate(reason);
+    auto file = std::make_unique<OpenFile>();
+    file->path = path;
+    file->table = EmptyTable(variableCount, caseCount);
+    if (file->table == nullptr) {
+        return 0;
     }
-    table.reset();
-    const std::string folder = StaFolderOf(target);
-    if (!StaSyncPath(temp, false, error)) {
-        RemoveTemp(temp);
-        return cannotCreate(StaMessage::SystemReason(error));
+    file->publish = std::make_unique<SafeSave>();
+    if (!StartNewFile(file->path, replace ? ExistingFile::Replace : ExistingFile::Refuse,
+                      *file->publish, *file->table, file->db)) {
+        return 0;
     }
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-        error = errno;
-        RemoveTemp(temp);
-        return cannotCreate(StaMessage::SystemReason(error));
-    }
-    if (!StaSyncPath(folder, true, error)) {
-        return cannotCreate(StaMessage::SystemReason(error));
-    }
-    guard.Close();
-    return OpenPath(target);
+    file->identity = StaExaminePath(file->publish->TempPath()).identity;
+    return Register(std::move(file));
 }
 
 StaStatus StaCloseFile(StaHandle handle) {
@@ -235,8 +310,22 @@ StaStatus StaCloseFile(StaHandle handle) {
         return StaErrHandle;
     }
     std::string error;
-    const StaStatus status = StaStoreCommit(file->db, *file->table, file->path, error);
-    file->db.Close();
+    std::string reason;
+    StaStatus status = StaStoreCommit(file->db, *file->table, file->path, error, &reason);
+    const int closed = file->db.Close();
+    if (file->publish != nullptr) {
+        if (status == StaOk && closed != SQLITE_OK) {
+            status = StaErrIo;
+            reason = StaMessage::SqliteReason(closed, 0);
+        }
+        if (status != StaOk) {
+            error = CannotCreateMessage(file->path, *file->publish, reason);
+        } else if (FileResult published = file->publish->Commit(); !published.Ok()) {
+            status = StaErrIo;
+            error = std::move(published.message);
+        }
+    }
+    // Removes an unpublished temporary along with the handle.
     std::erase_if(openFiles, [file](const auto& f) { return f.get() == file; });
     return status == StaOk ? StaStatus{StaOk} : Fail(status, std::move(error));
 }
@@ -300,6 +389,9 @@ StaStatus StaAddVars(StaHandle handle, std::int16_t after, std::int16_t count) {
     if (file == nullptr) {
         return StaErrHandle;
     }
+    if (const StaStatus s = CheckWritable(*file); s != StaOk) {
+        return s;
+    }
     const auto existing = static_cast<std::int64_t>(file->table->Columns().size());
     if (after < 0 || after > existing) {
         return Fail(StaErrRange, "A változó sorszáma (" + std::to_string(after) +
@@ -321,6 +413,9 @@ StaStatus StaAddCases(StaHandle handle, std::int32_t after, std::int32_t count) 
     if (file == nullptr) {
         return StaErrHandle;
     }
+    if (const StaStatus s = CheckWritable(*file); s != StaOk) {
+        return s;
+    }
     const std::int32_t existing = file->table->CaseCount();
     if (after < 0 || after > existing) {
         return Fail(StaErrRange, "Az eset sorszáma (" + std::to_string(after) +
@@ -341,6 +436,9 @@ StaStatus StaDeleteCases(StaHandle handle, std::int32_t first, std::int32_t last
     if (file == nullptr) {
         return StaErrHandle;
     }
+    if (const StaStatus s = CheckWritable(*file); s != StaOk) {
+        return s;
+    }
     if (const StaStatus s = CheckCase(*file, first); s != StaOk) {
         return s;
     }
@@ -359,6 +457,9 @@ StaStatus StaSetVarName(StaHandle handle, std::int16_t variable, const char* nam
     OpenFile* file = Find(handle);
     if (file == nullptr) {
         return StaErrHandle;
+    }
+    if (const StaStatus s = CheckWritable(*file); s != StaOk) {
+        return s;
     }
     if (const StaStatus s = CheckVariable(*file, variable); s != StaOk) {
         return s;
@@ -431,6 +532,9 @@ StaStatus StaSetData(StaHandle handle, std::int16_t variable, std::int32_t caseN
     OpenFile* file = Find(handle);
     if (file == nullptr) {
         return StaErrHandle;
+    }
+    if (const StaStatus s = CheckWritable(*file); s != StaOk) {
+        return s;
     }
     if (const StaStatus s = CheckVariable(*file, variable); s != StaOk) {
         return s;

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "DesignSeries.h"
+#include "FileFailureText.h"
 #include "ProgramTexts.h"
 #include "StaFile.h"
 #include "UserDialogs.h"
@@ -17,10 +18,11 @@ QByteArray LibraryText(const QString& text) {
 
 } // namespace
 
-MeasurementLog::MeasurementLog(AppState& state, UserDialogs& dialogs, QString programFolder)
+MeasurementLog::MeasurementLog(AppState& state, UserDialogs& dialogs,
+                               std::function<QString()> dataFolder)
     : state_(state)
     , dialogs_(dialogs)
-    , programFolder_(std::move(programFolder)) {}
+    , dataFolder_(std::move(dataFolder)) {}
 
 bool MeasurementLog::IsOpen() const {
     const OpenDataFile& file = state_.OpenDataFile;
@@ -31,7 +33,7 @@ bool MeasurementLog::CreateMeasurementLog() {
     OpenFileRequest request;
     request.HideReadOnly = true;
     request.AllowNewFile = true;
-    request.InitialFolder = programFolder_ + u'/' + ProgramTexts::DataFolderName;
+    request.InitialFolder = dataFolder_();
     request.Filter = ProgramTexts::DataFileFilter;
     const QString path = dialogs_.AskOpenFileName(request);
     if (path.isEmpty()) {
@@ -45,8 +47,7 @@ bool MeasurementLog::CreateMeasurementLog() {
     const StaHandle handle =
         StaCreateFile(static_cast<std::int16_t>(factorCount + 1), 1, LibraryText(path).constData());
     if (handle == 0) {
-        dialogs_.ShowMessage(ProgramTexts::OpenFailedText, ProgramTexts::FileErrorCaption,
-                             MessageIcon::Warning);
+        ReportFailure(ProgramTexts::OpenFailedText);
         return false;
     }
     OpenDataFile& file = state_.OpenDataFile;
@@ -117,6 +118,6 @@ bool MeasurementLog::CloseMeasurementLog() {
 }
 
 void MeasurementLog::ReportFailure(const QString& text) {
-    dialogs_.ShowMessage(text + QStringLiteral("\r\n\r\n") + QString::fromStdString(StaLastError()),
-                         ProgramTexts::FileErrorCaption, MessageIcon::Warning);
+    dialogs_.ShowMessage(FileFailureText(text), ProgramTexts::FileErrorCaption,
+                         MessageIcon::Warning);
 }

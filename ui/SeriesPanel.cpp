@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "DesignSeries.h"
+#include "FileFailureText.h"
 #include "FilledRectangle.h"
 #include "Form2.h"
 #include "ProgramTexts.h"
@@ -9,14 +10,14 @@
 #include "UserDialogs.h"
 
 #include <QAbstractButton>
-#include <QDir>
+#include <QFile>
 #include <QLabel>
 
-SeriesPanel::SeriesPanel(AppState& state, UserDialogs& dialogs, QString programFolder,
+SeriesPanel::SeriesPanel(AppState& state, UserDialogs& dialogs, std::function<QString()> dataFolder,
                          SeriesPanelWidgets widgets, QWidget* dialogParent)
     : state_(state)
     , dialogs_(dialogs)
-    , programFolder_(std::move(programFolder))
+    , dataFolder_(std::move(dataFolder))
     , w_(widgets)
     , dialogParent_(dialogParent) {}
 
@@ -32,17 +33,20 @@ void SeriesPanel::OnBrowseClicked() {
 void SeriesPanel::LoadDesignFile() {
     OpenDataFile& file = state_.OpenDataFile;
     OpenFileRequest request;
-    request.InitialFolder = QDir(programFolder_).filePath(ProgramTexts::DataFolderName);
+    request.InitialFolder = dataFolder_();
     request.Filter = ProgramTexts::DataFileFilter;
     request.AllowNewFile = false;
     file.DataFileName = dialogs_.AskOpenFileName(request);
     if (file.DataFileName.isEmpty()) {
         return;
     }
+    // The closed file dialog's picture must not stay over the window while a large design
+    // opens: paint the window now, without handling any input.
+    RepaintWindow();
     file.DataFileHandle = StaOpenFile(QFile::encodeName(file.DataFileName).constData());
     if (file.DataFileHandle == 0) {
-        dialogs_.ShowMessage(ProgramTexts::OpenFailedText, ProgramTexts::FileErrorCaption,
-                             MessageIcon::Warning);
+        dialogs_.ShowMessage(FileFailureText(ProgramTexts::OpenFailedText),
+                             ProgramTexts::FileErrorCaption, MessageIcon::Warning);
         return;
     }
     const std::int16_t variables = StaGetNVars(file.DataFileHandle);
@@ -84,10 +88,14 @@ bool SeriesPanel::LocateFactorColumns(std::int16_t variableCount) {
         state_.FactorColumnOffset = 0;
         return true;
     }
-    Form2 dialog(state_.OpenDataFile.DataFileHandle, state_.Experiment.Factors.FactorCount,
-                 dialogs_, dialogParent_);
-    dialog.exec();
-    state_.FactorColumnOffset = dialog.FactorColumnOffset();
+    {
+        Form2 dialog(state_.OpenDataFile.DataFileHandle, state_.Experiment.Factors.FactorCount,
+                     dialogs_, dialogParent_);
+        dialog.exec();
+        state_.FactorColumnOffset = dialog.FactorColumnOffset();
+    }
+    // The same for the column dialog before the range test.
+    RepaintWindow();
     return state_.FactorColumnOffset != ColumnSelectionCancelled;
 }
 
@@ -132,6 +140,12 @@ void SeriesPanel::ShowProgress(std::int64_t done, std::int64_t total) {
     repaintClock_.start();
     // Paints at once without processing input, so a click cannot interrupt the loop.
     w_.Shape2->repaint();
+}
+
+void SeriesPanel::RepaintWindow() {
+    if (dialogParent_ != nullptr && dialogParent_->window()->isVisible()) {
+        dialogParent_->window()->repaint();
+    }
 }
 
 void SeriesPanel::HideProgress() {

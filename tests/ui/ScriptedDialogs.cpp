@@ -9,6 +9,9 @@ void ScriptedDialogs::ShowMessage(const QString& text, const QString& caption, M
 
 QString ScriptedDialogs::AskOpenFileName(const OpenFileRequest& request) {
     FileRequests.append(request);
+    if (WhileFileDialogShown) {
+        WhileFileDialogShown();
+    }
     if (FileAnswers.isEmpty()) {
         UnscriptedRequest = true;
         return {};
