@@ -19,6 +19,35 @@
 //
 // Files are read and written only through devices the caller gives: the caller opens, locks,
 // fsyncs and renames. Not thread-safe; one document is used from one thread at a time.
+//
+// A data-file backend uses it so (errors checked at every step; `lock` is the FileLock that
+// holds the open file, `save` a SafeSave with an unnamed temporary):
+//
+//   WorkbookFdDevice probe(lock.Descriptor());          // WorkbookDetect.h: Xlsx or Ods
+//   probe.open(QIODevice::ReadOnly);
+//   if (WorkbookDetect(probe).kind == WorkbookKind::Xlsx) ...
+//   int sourceFd = dup(lock.Descriptor());              // the document's own descriptor
+//   auto source = std::make_unique<WorkbookFdDevice>(sourceFd);
+//   source->open(QIODevice::ReadOnly);
+//   WorkbookLoad(std::move(source), path, document, table, error);
+//   ... the program changes *table ...
+//   save.BeginReplacing(lock);
+//   WorkbookFdDevice out(save.Descriptor());
+//   out.open(QIODevice::WriteOnly);
+//   WorkbookSave(*document, *table, out, reason);
+//   save.Commit();                                      // or let `save` abandon the temporary
+//   ... more changes and saves through the same document and sourceFd ...
+//   document.reset(); close(sourceFd);                  // when the file is closed
+//
+// The source descriptor: the document reads the loaded file again at every save, and refuses
+// to save (StaErrIo) when its worksheet is no longer the one loaded. A Commit of
+// BeginReplacing closes the lock's old descriptor, so the document must not read through
+// that one: give it a duplicate that lives as long as the document (the lock is an
+// open-file-description lock, so closing the duplicate keeps it; the device reads with pread
+// and never moves the shared offset). Later saves keep reading the replaced file through it,
+// which is what they need: the table still holds every change since the load. A new
+// workbook (WorkbookCreate) keeps its empty package in memory and needs no descriptor: fill
+// a table of your own and save it with SafeSave::Begin the same way, as often as needed.
 #pragma once
 
 #include "StaFile.h"
