@@ -1,5 +1,7 @@
 // Saving workbooks: what the program changed reads back bit for bit, and nothing else in the
 // package changes.
+#include "FileLock.h"
+#include "SafeSave.h"
 #include "WorkbookFdDevice.h"
 #include "WorkbookTestSupport.h"
 
@@ -493,6 +495,51 @@ TEST(SourceTest, LoadsAndSavesThroughTheCallersDescriptors) {
     document.reset();
     EXPECT_EQ(close(in), 0);
     EXPECT_TRUE(SameTable(*table, *LoadWorkbook(saved).table));
+}
+
+// The way Workbook.h tells a data-file backend to work: the document reads through its own
+// duplicate of the lock's descriptor, which outlives the descriptors SafeSave's commits close.
+TEST(SourceTest, SavesAgainAfterTheFileWasReplacedUnderTheLock) {
+    for (const std::string file : {"terv.xlsx", "terv.ods"}) {
+        SCOPED_TRACE(file);
+        TempFolder folder;
+        const std::string path = folder.Path(file);
+        WriteBytes(path, ReadBytes(FixturePath(file)));
+        FileLock lock;
+        FileResult r = lock.Acquire(path, FileLockMode::Exclusive);
+        ASSERT_TRUE(r.Ok()) << r.message;
+        const int sourceFd = dup(lock.Descriptor());
+        ASSERT_GE(sourceFd, 0);
+        auto source = std::make_unique<WorkbookFdDevice>(sourceFd);
+        ASSERT_TRUE(source->open(QIODevice::ReadOnly));
+        std::unique_ptr<WorkbookDocument> document;
+        std::unique_ptr<StaTable> table;
+        std::string error;
+        ASSERT_EQ(WorkbookLoad(std::move(source), path, document, table, error), StaOk) << error;
+
+        for (int save = 0; save < 2; ++save) {
+            if (save == 0) {
+                AddVariable(*table, "EREDMENY", Awkward(table->CaseCount()));
+            } else {
+                table->SetCell(0, 0, 42);
+            }
+            SafeSave safe;
+            r = safe.BeginReplacing(lock);
+            ASSERT_TRUE(r.Ok()) << r.message;
+            {
+                WorkbookFdDevice out(safe.Descriptor());
+                ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+                ASSERT_EQ(WorkbookSave(*document, *table, out, error), StaOk) << error;
+            }
+            r = safe.Commit();
+            ASSERT_TRUE(r.Ok()) << r.message;
+            const LoadedWorkbook reloaded = LoadWorkbook(path);
+            ASSERT_EQ(reloaded.status, StaOk) << reloaded.error;
+            EXPECT_TRUE(SameTable(*table, *reloaded.table));
+        }
+        document.reset();
+        EXPECT_EQ(close(sourceFd), 0);
+    }
 }
 
 } // namespace
