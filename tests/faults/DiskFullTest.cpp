@@ -36,7 +36,7 @@ TEST_F(DiskFullTest, ARunThatCannotGrowTheDesignFailsAndLeavesItByteIdentical) {
     const ChildResult run = RunToEnd(Cli({"run", Path("terv.sta")}),
                                      WithFileSizeLimit(static_cast<long>(before.size())));
     EXPECT_EQ(run.exitCode, 4);
-    EXPECT_NE(run.err.find("a fájl nem változott"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("A fájl nem változott"), std::string::npos) << run.err;
     EXPECT_TRUE(ReadBytes(Path("terv.sta")) == before);
     EXPECT_EQ(Entries(), entries);
 }

@@ -2,6 +2,7 @@
 // command whose data did not reach the disk must fail and leave nothing half done.
 #include "FaultFixture.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -29,10 +30,18 @@ protected:
     }
 
     std::vector<std::string> UnderFault(const std::vector<std::string>& argv) const {
+        // LeakSanitizer cannot work under ptrace: in a sanitized build it would end the traced
+        // program with a status of its own instead of the program's.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
         std::vector<std::string> traced{
-            *strace_, "-f",
-            "-o",     "/dev/null",
-            "-e",     std::string("inject=fsync,fdatasync:error=EIO:when=") + GetParam().when};
+            "/usr/bin/env",
+            std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") + ":detect_leaks=0",
+            *strace_,
+            "-f",
+            "-o",
+            "/dev/null",
+            "-e",
+            std::string("inject=fsync,fdatasync:error=EIO:when=") + GetParam().when};
         traced.insert(traced.end(), argv.begin(), argv.end());
         return traced;
     }
