@@ -6,7 +6,7 @@
 int RunCheck(const QStringList& arguments, CliStreams& io) {
     Experiment experiment;
     OpenDesign design;
-    if (const auto done = design.Open(arguments, "check TERV.sta [--first-factor N]",
+    if (const auto done = design.Open(arguments, "check TERV [--first-factor N]",
                                       "Felsorol minden faktorértéket, amely kívül esik a "
                                       "megengedett\ntartományon vagy nem szám. Kilépési kód 0, "
                                       "ha minden érték jó.\nA fájl nem változik.",

@@ -6,8 +6,8 @@ namespace {
 
 void PrintOverview(std::ostream& out) {
     out << "Használat: meresszim-cli <parancs> [argumentumok]\n\n"
-           "A Mérések szimulációja program parancssori társa: .sta adatfájlok vizsgálata és\n"
-           "átalakítása.\n\nParancsok:\n";
+           "A Mérések szimulációja program parancssori társa: adatfájlok (.sta, .csv, .xlsx,\n"
+           ".ods) vizsgálata, átalakítása és kísérleti tervek futtatása.\n\nParancsok:\n";
     for (const CliCommand& command : CliCommands()) {
         out << "  " << QString(command.name).leftJustified(10).toStdString() << " "
             << command.summary << "\n";

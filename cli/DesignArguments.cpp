@@ -2,6 +2,7 @@
 
 #include "CliParser.h"
 #include "ConfigText.h"
+#include "RowNumberHint.h"
 #include "StartupConfig.h"
 
 namespace {
@@ -65,9 +66,10 @@ std::optional<int> OpenDesign::Open(const QStringList& arguments, const char* us
     }
     if (!firstFactor) {
         if (variables != factors) {
+            const std::string hint = RowNumberHint(handle_);
             io.err << "meresszim-cli: a fájlban " << variables << " változó van, a faktorok "
                    << "száma " << factors << "; a --first-factor N adja meg, melyik változóban "
-                   << "áll az 1. faktor.\n";
+                   << "áll az 1. faktor." << (hint.empty() ? "" : " ") << hint << "\n";
             return CliFailure;
         }
         firstFactor = 1;

@@ -1,41 +1,41 @@
-#include "AtomicFile.h"
 #include "CliCommand.h"
 #include "CliParser.h"
-#include "CsvWriter.h"
-#include "StaTableIo.h"
+#include "FileConversion.h"
 
 int RunExport(const QStringList& arguments, CliStreams& io) {
     const QCommandLineOption output({"o", "output"},
-                                    "A CSV ide kerül (a szabványos kimenet helyett).", "fájl");
-    const QCommandLineOption excel("excel-hu", "Magyar táblázatkezelőnek: „;” elválasztó, "
-                                               "tizedesvessző, UTF-8 BOM-mal.");
+                                    "A kimenet ide kerül (a szabványos kimenet helyett; a „-” "
+                                    "is azt jelenti). A formátumot a kiterjesztése adja: .sta, "
+                                    ".xlsx, .ods, minden más CSV.",
+                                    "fájl");
+    const QCommandLineOption force("force", "Egy már létező kimeneti fájl felülírása.");
+    const QCommandLineOption excel("excel-hu", ExcelHuDescription);
     const CliSyntax syntax{
-        "export FÁJL.sta [-o KIMENET.csv] [--excel-hu]",
-        "Az adatfájlt CSV-be írja: első sora a változók neve, utána esetenként egy sor.\n"
-        "Alapból „,” az elválasztó és „.” a tizedesjel; minden szám a legrövidebb alakban,\n"
-        "amely visszaolvasva ugyanazt az értéket adja. Az üres cella üres mező.\n"
-        "A kimeneti fájl csak akkor jelenik meg, ha az írás teljesen sikerült.",
+        "export FÁJL [-o KIMENET] [--force] [--excel-hu]",
+        "Az adatfájlt (.sta, .csv, .xlsx vagy .ods) CSV-be írja: első sora a változók neve,\n"
+        "utána esetenként egy sor. Alapból „,” az elválasztó és „.” a tizedesjel; minden szám\n"
+        "a legrövidebb alakban, amely visszaolvasva ugyanazt az értéket adja. Az üres cella\n"
+        "üres mező. A -o kapcsolóval más formátumba is írhat. Létező fájlt csak --force\n"
+        "mellett ír felül, a bemenetet soha; a kimeneti fájl csak akkor jelenik meg, ha az\n"
+        "írás teljesen sikerült.",
         1,
-        {output, excel}};
+        {output, force, excel}};
     QCommandLineParser parser;
     if (const auto done = ParseSubcommand(parser, arguments, syntax, io)) {
         return *done;
     }
-    CsvTable table;
-    std::string error;
-    if (!LoadStaTable(LocalPath(parser.positionalArguments().front()), table, error)) {
-        io.err << "meresszim-cli: " << error << "\n";
-        return CliFailure;
-    }
-    const std::string csv = WriteCsv(table, parser.isSet(excel) ? CsvExcelHungarian : CsvPlain);
-    if (parser.isSet(output)) {
-        if (!WriteFileAtomically(LocalPath(parser.value(output)), csv, error)) {
-            io.err << "meresszim-cli: " << error << "\n";
-            return CliFailure;
+    ConversionRequest request;
+    request.input = LocalPath(parser.positionalArguments().front());
+    request.output = parser.isSet(output) ? LocalPath(parser.value(output)) : std::string("-");
+    request.format = request.output == "-" ? StaFileFormat::Csv
+                                           : OutputFormat(request.output, StaFileFormat::Csv);
+    request.replace = parser.isSet(force);
+    if (parser.isSet(excel)) {
+        if (request.format != StaFileFormat::Csv) {
+            io.err << "meresszim-cli: a --excel-hu csak CSV kimenethez adható meg.\n";
+            return CliUsage;
         }
-        return CliSuccess;
+        request.csvStyle = StaCsvStyle::SpreadsheetHu;
     }
-    io.out << csv;
-    io.out.flush();
-    return io.out.fail() ? CliFailure : CliSuccess;
+    return ConvertDataFile(request, io);
 }

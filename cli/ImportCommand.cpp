@@ -1,68 +1,38 @@
-#include "AtomicFile.h"
 #include "CliCommand.h"
 #include "CliParser.h"
-#include "CsvReader.h"
-#include "StaFile.h"
-#include "StaTableIo.h"
-
-#include <unistd.h>
-
-#include <filesystem>
+#include "FileConversion.h"
 
 int RunImport(const QStringList& arguments, CliStreams& io) {
-    const QCommandLineOption force("force", "Egy már létező KIMENET.sta felülírása.");
+    const QCommandLineOption force("force", "Egy már létező KIMENET felülírása.");
+    const QCommandLineOption excel("excel-hu", ExcelHuDescription);
     const CliSyntax syntax{
-        "import BEMENET.csv KIMENET.sta [--force]",
-        "CSV-fájlból új adatfájlt készít. Az első sor a változók neve; minden további sor egy\n"
-        "eset. Elválasztó: „,”, „;” vagy tabulátor (a fejlécből derül ki); tizedesjel: pont\n"
-        "vagy vessző; idézőjeles mezők; UTF-8 (BOM-mal vagy anélkül) vagy windows-1250.\n"
-        "Az üres mező üres cella. Ha egy mező nem szám, nem készül fájl. Létező fájlt csak\n"
-        "--force mellett ír felül; az új fájl csak egészben jelenik meg.",
+        "import BEMENET KIMENET [--force] [--excel-hu]",
+        "Adatfájlt ír át új adatfájlba, akár más formátumba. A BEMENET .sta, .csv, .xlsx vagy\n"
+        ".ods lehet (a tartalma dönt, nem a neve); táblázatban az első munkalap első sora a\n"
+        "változók neve, minden további sora egy eset. A KIMENET formátumát a kiterjesztése\n"
+        "adja: .csv, .xlsx, .ods, minden más .sta.\n"
+        "CSV-bemenet: elválasztó „,”, „;” vagy tabulátor (a fejlécből derül ki); tizedesjel\n"
+        "pont vagy vessző; idézőjeles mezők; UTF-8 (BOM-mal vagy anélkül), vagy windows-1250,\n"
+        "ha a fájl nem UTF-8. Az üres mező üres cella. Ha egy mező nem szám (a „nan” sem), nem\n"
+        "készül fájl. Létező fájlt csak --force mellett ír felül; az új fájl csak egészben\n"
+        "jelenik meg.",
         2,
-        {force}};
+        {force, excel}};
     QCommandLineParser parser;
     if (const auto done = ParseSubcommand(parser, arguments, syntax, io)) {
         return *done;
     }
-    const std::string input = LocalPath(parser.positionalArguments().at(0));
-    const std::string target = LocalPath(parser.positionalArguments().at(1));
-    const bool replace = parser.isSet(force);
-    std::error_code ignored;
-    if (!replace && std::filesystem::exists(std::filesystem::symlink_status(target, ignored))) {
-        io.err << "meresszim-cli: a(z) „" << target
-               << "” fájl már létezik; felülírásához adja meg a --force kapcsolót.\n";
-        return CliFailure;
+    ConversionRequest request;
+    request.input = LocalPath(parser.positionalArguments().at(0));
+    request.output = LocalPath(parser.positionalArguments().at(1));
+    request.format = OutputFormat(request.output, StaFileFormat::Sta);
+    request.replace = parser.isSet(force);
+    if (parser.isSet(excel)) {
+        if (request.format != StaFileFormat::Csv) {
+            io.err << "meresszim-cli: a --excel-hu csak .csv kimenethez adható meg.\n";
+            return CliUsage;
+        }
+        request.csvStyle = StaCsvStyle::SpreadsheetHu;
     }
-    std::string bytes;
-    std::string error;
-    if (!ReadWholeFile(input, bytes, error)) {
-        io.err << "meresszim-cli: " << error << "\n";
-        return CliFailure;
-    }
-    const CsvReadResult csv = ReadCsv(bytes, StaMaxNameBytes);
-    if (!csv.ok) {
-        io.err << "meresszim-cli: " << input << ": " << csv.error << "\n";
-        return CliFailure;
-    }
-    if (!csv.table.columns.empty() && csv.table.columns.front().size() > INT32_MAX) {
-        io.err << "meresszim-cli: " << input << ": túl sok eset.\n";
-        return CliFailure;
-    }
-    const std::string temp = ReserveTempBeside(target, error);
-    if (temp.empty()) {
-        io.err << "meresszim-cli: " << error << "\n";
-        return CliFailure;
-    }
-    if (!SaveStaTable(temp, csv.table, error)) {
-        // A failed commit can leave the journal of the temporary file behind; it is of no use.
-        unlink(temp.c_str());
-        unlink((temp + "-journal").c_str());
-        io.err << "meresszim-cli: " << error << "\n";
-        return CliFailure;
-    }
-    if (!PublishFile(temp, target, replace, error)) {
-        io.err << "meresszim-cli: " << error << "\n";
-        return CliFailure;
-    }
-    return CliSuccess;
+    return ConvertDataFile(request, io);
 }

@@ -1,14 +1,16 @@
 #include "CliCommand.h"
 #include "CliParser.h"
+#include "RowNumberHint.h"
 #include "StaFile.h"
 
 #include <iomanip>
 #include <sstream>
 
 int RunInfo(const QStringList& arguments, CliStreams& io) {
-    const CliSyntax syntax{"info FÁJL.sta",
-                           "Kiírja az adatfájl változóinak és eseteinek számát, majd minden "
-                           "változó sorszámát és nevét.\nA fájl nem változik.",
+    const CliSyntax syntax{"info FÁJL",
+                           "Kiírja az adatfájl (.sta, .csv, .xlsx vagy .ods) formátumát, "
+                           "változóinak és eseteinek\nszámát, majd minden változó sorszámát és "
+                           "nevét. A fájl nem változik.",
                            1,
                            {}};
     QCommandLineParser parser;
@@ -23,6 +25,10 @@ int RunInfo(const QStringList& arguments, CliStreams& io) {
     }
     std::ostringstream text;
     const std::int16_t variables = StaGetNVars(h);
+    text << "Formátum: " << StaDescribeFormat(h) << "\n";
+    if (const std::string note = StaReadingNote(h); !note.empty()) {
+        text << "Megjegyzés: " << note << ".\n";
+    }
     text << "Változók száma: " << variables << "\n";
     text << "Esetek száma: " << StaGetNCases(h) << "\n";
     bool ok = variables >= 0;
@@ -31,7 +37,11 @@ int RunInfo(const QStringList& arguments, CliStreams& io) {
         ok = StaGetVarName(h, v, name, sizeof name) == StaOk;
         text << std::setw(6) << v << "  " << name << "\n";
     }
-    if (!ok) {
+    if (ok) {
+        if (const std::string hint = RowNumberHint(h); !hint.empty()) {
+            text << "Megjegyzés: " << hint << "\n";
+        }
+    } else {
         io.err << "meresszim-cli: " << StaLastError() << "\n";
     }
     StaCloseFile(h);

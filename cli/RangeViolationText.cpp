@@ -1,6 +1,6 @@
 #include "RangeViolationText.h"
 
-#include "NumberText.h"
+#include "CsvNumberText.h"
 
 #include <cmath>
 

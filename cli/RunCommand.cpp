@@ -8,7 +8,7 @@ int RunRun(const QStringList& arguments, CliStreams& io) {
     Experiment experiment;
     OpenDesign design;
     if (const auto done = design.Open(
-            arguments, "run TERV.sta [--first-factor N]",
+            arguments, "run TERV [--first-factor N]",
             "Lefuttatja a kísérleti tervet: minden faktorértéket ellenőriz, majd a fájl végére\n"
             "új EREDMENY változót ír, esetenként egy szimulált mérési eredménnyel.\n"
             "Ha bármi nem sikerül, a fájl változatlan marad.",

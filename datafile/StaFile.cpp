@@ -1,18 +1,19 @@
 #include "StaFile.h"
 
-#include "SqliteDb.h"
+#include "CsvDialect.h"
+#include "CsvWriter.h"
+#include "DataFileBackend.h"
+#include "DataFileFormats.h"
+#include "SpreadsheetLocks.h"
 #include "StaFileSystem.h"
 #include "StaFormat.h"
 #include "StaMessages.h"
-#include "StaStore.h"
-#include "StaTable.h"
+#include "StaSqliteBackend.h"
 #include "StaTesting.h"
 
-#include <unistd.h>
-
+#include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -24,18 +25,18 @@ using StaMessage::Quoted;
 struct OpenFile {
     StaHandle handle = 0;
     std::string path;
-    StaFileIdentity identity;
-    SqliteDb db;
-    std::unique_ptr<StaTable> table;
+    std::unique_ptr<DataFileBackend> backend;
 };
 
 // The program keeps one file open at a time, so a short list searched in order is enough.
 std::vector<std::unique_ptr<OpenFile>> openFiles;
 StaHandle nextHandle = 1;
 std::string lastError;
+std::string lastErrorProgram;
 
 StaStatus Fail(StaStatus status, std::string message) {
     lastError = std::move(message);
+    lastErrorProgram.clear();
     return status;
 }
 
@@ -45,8 +46,13 @@ OpenFile* Find(StaHandle handle) {
             return file.get();
         }
     }
-    lastError = "Érvénytelen vagy már lezárt adatfájl-azonosító (" + std::to_string(handle) + ").";
+    Fail(StaErrHandle,
+         "Érvénytelen vagy már lezárt adatfájl-azonosító (" + std::to_string(handle) + ").");
     return nullptr;
+}
+
+StaTable& TableOf(const OpenFile& file) {
+    return file.backend->Table();
 }
 
 bool IsOpenHere(const StaPathInfo& info) {
@@ -54,7 +60,7 @@ bool IsOpenHere(const StaPathInfo& info) {
         return false;
     }
     for (const auto& file : openFiles) {
-        if (file->identity == info.identity) {
+        if (file->backend->Identity() == info.identity) {
             return true;
         }
     }
@@ -66,7 +72,7 @@ std::string AlreadyOpenMessage(const std::string& path) {
 }
 
 StaStatus CheckVariable(const OpenFile& file, std::int16_t variable) {
-    const auto count = file.table->Columns().size();
+    const auto count = TableOf(file).Columns().size();
     if (variable < 1 || static_cast<std::size_t>(variable) > count) {
         return Fail(StaErrRange, "A változó sorszáma (" + std::to_string(variable) +
                                      ") kívül esik a megengedett tartományon (1–" +
@@ -76,7 +82,7 @@ StaStatus CheckVariable(const OpenFile& file, std::int16_t variable) {
 }
 
 StaStatus CheckCase(const OpenFile& file, std::int32_t caseNumber) {
-    const std::int32_t count = file.table->CaseCount();
+    const std::int32_t count = TableOf(file).CaseCount();
     if (caseNumber < 1 || caseNumber > count) {
         return Fail(StaErrRange, "Az eset sorszáma (" + std::to_string(caseNumber) +
                                      ") kívül esik a megengedett tartományon (1–" +
@@ -97,79 +103,90 @@ StaStatus GrowthStatus(StaGrowth growth, std::int64_t cases, std::size_t variabl
                                   std::to_string(variables) + " változó adataihoz.");
 }
 
-StaHandle Register(std::string path, SqliteDb db, std::unique_ptr<StaTable> table) {
+// A spreadsheet program that has the file open is named in the message and remembered.
+bool HeldBySpreadsheet(const std::string& path, StaFileFormat format, const char* action) {
+    if (format == StaFileFormat::Sta) {
+        return false;
+    }
+    const SpreadsheetLock lock = FindSpreadsheetLock(path);
+    if (!lock.found) {
+        return false;
+    }
+    Fail(StaErrIo, SpreadsheetLockMessage(path, lock, action));
+    lastErrorProgram = lock.program;
+    return true;
+}
+
+StaHandle Register(std::string path, std::unique_ptr<DataFileBackend> backend) {
     if (nextHandle == INT32_MAX) {
-        lastError = "Elfogytak az adatfájl-azonosítók; indítsa újra a programot.";
+        Fail(StaErrHandle, "Elfogytak az adatfájl-azonosítók; indítsa újra a programot.");
         return 0;
     }
     auto file = std::make_unique<OpenFile>();
     file->handle = nextHandle++;
-    file->identity = StaExaminePath(path).identity;
     file->path = std::move(path);
-    file->db = std::move(db);
-    file->table = std::move(table);
+    file->backend = std::move(backend);
     const StaHandle handle = file->handle;
     openFiles.push_back(std::move(file));
     return handle;
-}
-
-StaHandle OpenPath(const std::string& path) {
-    SqliteDb db;
-    std::unique_ptr<StaTable> table;
-    std::string error;
-    if (StaStoreOpen(path, db, table, error) != StaOk) {
-        lastError = std::move(error);
-        return 0;
-    }
-    return Register(path, std::move(db), std::move(table));
-}
-
-void RemoveTemp(const std::string& temp) {
-    if (!temp.empty()) {
-        unlink(temp.c_str());
-        unlink((temp + "-journal").c_str());
-    }
 }
 
 } // namespace
 
 StaHandle StaOpenFile(const char* path) {
     if (path == nullptr || *path == '\0') {
-        lastError = "Nincs megadva az adatfájl neve.";
+        Fail(StaErrArgument, "Nincs megadva az adatfájl neve.");
         return 0;
     }
     // Reading the header of a file we already hold would drop its lock: refuse before that.
     if (IsOpenHere(StaExaminePath(path))) {
-        lastError = AlreadyOpenMessage(path);
+        Fail(StaErrIo, AlreadyOpenMessage(path));
         return 0;
     }
-    return OpenPath(path);
+    const DataFileKind kind = RecognizeDataFile(path);
+    if (!kind.readable) {
+        Fail(StaErrIo, kind.refusal);
+        return 0;
+    }
+    if (HeldBySpreadsheet(path, kind.format, "ezért nem nyitható meg")) {
+        return 0;
+    }
+    std::string error;
+    std::unique_ptr<DataFileBackend> backend = OpenDataFileBackend(path, kind.format, error);
+    if (backend == nullptr) {
+        Fail(StaErrIo, std::move(error));
+        return 0;
+    }
+    return Register(path, std::move(backend));
 }
 
 StaHandle StaOpenFromBytesForTesting(const void* bytes, std::size_t size) {
-    SqliteDb db;
-    std::unique_ptr<StaTable> table;
-    std::string error;
-    if (bytes == nullptr ||
-        StaStoreOpenBytes(bytes, size, "(memória)", db, table, error) != StaOk) {
-        lastError = bytes == nullptr ? "Hiányzik az adatfájl tartalma." : std::move(error);
+    if (bytes == nullptr) {
+        Fail(StaErrArgument, "Hiányzik az adatfájl tartalma.");
         return 0;
     }
-    return Register("", std::move(db), std::move(table));
+    std::string error;
+    std::unique_ptr<DataFileBackend> backend =
+        StaSqliteBackend::OpenBytes(bytes, size, "(memória)", error);
+    if (backend == nullptr) {
+        Fail(StaErrIo, std::move(error));
+        return 0;
+    }
+    return Register("", std::move(backend));
 }
 
 StaHandle StaCreateFile(std::int16_t variableCount, std::int32_t caseCount, const char* path) {
     if (path == nullptr || *path == '\0') {
-        lastError = "Nincs megadva az adatfájl neve.";
+        Fail(StaErrArgument, "Nincs megadva az adatfájl neve.");
         return 0;
     }
     if (variableCount < 0 || caseCount < 0) {
-        lastError = "A változók és az esetek száma nem lehet negatív.";
+        Fail(StaErrRange, "A változók és az esetek száma nem lehet negatív.");
         return 0;
     }
     const std::string target = path;
     auto cannotCreate = [&](const std::string& reason) {
-        lastError = "A(z) " + Quoted(target) + " adatfájl nem hozható létre: " + reason + ".";
+        Fail(StaErrIo, "A(z) " + Quoted(target) + " adatfájl nem hozható létre: " + reason + ".");
         return 0;
     };
     const StaPathInfo info = StaExaminePath(target);
@@ -180,53 +197,32 @@ StaHandle StaCreateFile(std::int16_t variableCount, std::int32_t caseCount, cons
         return cannotCreate("ezen a néven nem közönséges fájl áll");
     }
     if (IsOpenHere(info)) {
-        lastError = AlreadyOpenMessage(target);
+        Fail(StaErrIo, AlreadyOpenMessage(target));
         return 0;
     }
-    // A file that another program holds must not be replaced under it: take its lock first
-    // and keep it until the new file has taken its place.
-    SqliteDb guard;
-    if (info.kind == StaPathKind::Regular &&
-        guard.Open(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE) == SQLITE_OK) {
-        guard.Exec("PRAGMA locking_mode=EXCLUSIVE");
-        const int rc = guard.Exec("BEGIN EXCLUSIVE");
-        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
-            return cannotCreate("a meglévő fájlt egy másik program használja");
-        }
+    std::string reason;
+    if (RefuseNewFileName(target, reason)) {
+        return cannotCreate(reason);
     }
-
+    const StaFileFormat format = FormatForNewFile(target);
+    if (info.kind == StaPathKind::Regular &&
+        HeldBySpreadsheet(target, format, "ezért nem írható felül")) {
+        return 0;
+    }
     auto table = std::make_unique<StaTable>(StaDefaultBlockCases);
     if (table->InsertColumns(0, static_cast<std::size_t>(variableCount)) != StaGrowth::Ok ||
         table->InsertCases(0, caseCount) != StaGrowth::Ok) {
         GrowthStatus(StaGrowth::OutOfMemory, caseCount, static_cast<std::size_t>(variableCount));
         return 0;
     }
-    int error = 0;
-    const std::string temp = StaCreateTempBeside(target, error);
-    if (temp.empty()) {
-        return cannotCreate(StaMessage::SystemReason(error));
+    std::string error;
+    std::unique_ptr<DataFileBackend> backend =
+        CreateDataFileBackend(target, format, std::move(table), error);
+    if (backend == nullptr) {
+        Fail(StaErrIo, std::move(error));
+        return 0;
     }
-    std::string reason;
-    if (StaStoreWriteNew(temp, *table, reason) != StaOk) {
-        RemoveTemp(temp);
-        return cannotCreate(reason);
-    }
-    table.reset();
-    const std::string folder = StaFolderOf(target);
-    if (!StaSyncPath(temp, false, error)) {
-        RemoveTemp(temp);
-        return cannotCreate(StaMessage::SystemReason(error));
-    }
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-        error = errno;
-        RemoveTemp(temp);
-        return cannotCreate(StaMessage::SystemReason(error));
-    }
-    if (!StaSyncPath(folder, true, error)) {
-        return cannotCreate(StaMessage::SystemReason(error));
-    }
-    guard.Close();
-    return OpenPath(target);
+    return Register(target, std::move(backend));
 }
 
 StaStatus StaCloseFile(StaHandle handle) {
@@ -235,8 +231,7 @@ StaStatus StaCloseFile(StaHandle handle) {
         return StaErrHandle;
     }
     std::string error;
-    const StaStatus status = StaStoreCommit(file->db, *file->table, file->path, error);
-    file->db.Close();
+    const StaStatus status = file->backend->Commit(error);
     std::erase_if(openFiles, [file](const auto& f) { return f.get() == file; });
     return status == StaOk ? StaStatus{StaOk} : Fail(status, std::move(error));
 }
@@ -247,7 +242,7 @@ StaStatus StaFlush(StaHandle handle) {
         return StaErrHandle;
     }
     std::string error;
-    const StaStatus status = StaStoreCommit(file->db, *file->table, file->path, error);
+    const StaStatus status = file->backend->Commit(error);
     return status == StaOk ? StaStatus{StaOk} : Fail(status, std::move(error));
 }
 
@@ -256,28 +251,23 @@ StaStatus StaDiscardChanges(StaHandle handle) {
     if (file == nullptr) {
         return StaErrHandle;
     }
-    if (!file->table->AnyDirty()) {
+    if (!TableOf(*file).AnyDirty()) {
         return StaOk;
     }
-    std::unique_ptr<StaTable> reloaded;
     std::string error;
-    const StaStatus status = StaStoreLoad(file->db, file->path, reloaded, error);
-    if (status != StaOk) {
-        return Fail(status, std::move(error));
-    }
-    file->table = std::move(reloaded);
-    return StaOk;
+    const StaStatus status = file->backend->Reload(error);
+    return status == StaOk ? StaStatus{StaOk} : Fail(status, std::move(error));
 }
 
 std::int16_t StaGetNVars(StaHandle handle) {
     const OpenFile* file = Find(handle);
     return file == nullptr ? std::int16_t{StaErrHandle}
-                           : static_cast<std::int16_t>(file->table->Columns().size());
+                           : static_cast<std::int16_t>(TableOf(*file).Columns().size());
 }
 
 std::int32_t StaGetNCases(StaHandle handle) {
     const OpenFile* file = Find(handle);
-    return file == nullptr ? std::int32_t{StaErrHandle} : file->table->CaseCount();
+    return file == nullptr ? std::int32_t{StaErrHandle} : TableOf(*file).CaseCount();
 }
 
 StaStatus StaAddVars(StaHandle handle, std::int16_t after, std::int16_t count) {
@@ -285,7 +275,7 @@ StaStatus StaAddVars(StaHandle handle, std::int16_t after, std::int16_t count) {
     if (file == nullptr) {
         return StaErrHandle;
     }
-    const auto existing = static_cast<std::int64_t>(file->table->Columns().size());
+    const auto existing = static_cast<std::int64_t>(TableOf(*file).Columns().size());
     if (after < 0 || after > existing) {
         return Fail(StaErrRange, "A változó sorszáma (" + std::to_string(after) +
                                      "), amely után újat kell beszúrni, kívül esik a 0–" +
@@ -296,9 +286,9 @@ StaStatus StaAddVars(StaHandle handle, std::int16_t after, std::int16_t count) {
                                      std::to_string(count) + "); egy adatfájlban legfeljebb " +
                                      std::to_string(StaMaxVariables) + " változó lehet.");
     }
-    return GrowthStatus(file->table->InsertColumns(static_cast<std::size_t>(after),
-                                                   static_cast<std::size_t>(count)),
-                        file->table->CaseCount(), static_cast<std::size_t>(existing + count));
+    return GrowthStatus(TableOf(*file).InsertColumns(static_cast<std::size_t>(after),
+                                                     static_cast<std::size_t>(count)),
+                        TableOf(*file).CaseCount(), static_cast<std::size_t>(existing + count));
 }
 
 StaStatus StaAddCases(StaHandle handle, std::int32_t after, std::int32_t count) {
@@ -306,7 +296,7 @@ StaStatus StaAddCases(StaHandle handle, std::int32_t after, std::int32_t count) 
     if (file == nullptr) {
         return StaErrHandle;
     }
-    const std::int32_t existing = file->table->CaseCount();
+    const std::int32_t existing = TableOf(*file).CaseCount();
     if (after < 0 || after > existing) {
         return Fail(StaErrRange, "Az eset sorszáma (" + std::to_string(after) +
                                      "), amely után újat kell beszúrni, kívül esik a 0–" +
@@ -317,8 +307,8 @@ StaStatus StaAddCases(StaHandle handle, std::int32_t after, std::int32_t count) 
                                      "); egy adatfájlban legfeljebb " + std::to_string(INT32_MAX) +
                                      " eset lehet.");
     }
-    return GrowthStatus(file->table->InsertCases(after, count), std::int64_t{existing} + count,
-                        file->table->Columns().size());
+    return GrowthStatus(TableOf(*file).InsertCases(after, count), std::int64_t{existing} + count,
+                        TableOf(*file).Columns().size());
 }
 
 StaStatus StaDeleteCases(StaHandle handle, std::int32_t first, std::int32_t last) {
@@ -336,7 +326,7 @@ StaStatus StaDeleteCases(StaHandle handle, std::int32_t first, std::int32_t last
         return Fail(StaErrRange, "A törlendő esetek tartománya üres (" + std::to_string(first) +
                                      "–" + std::to_string(last) + ").");
     }
-    file->table->DeleteCases(first, last);
+    TableOf(*file).DeleteCases(first, last);
     return StaOk;
 }
 
@@ -357,7 +347,7 @@ StaStatus StaSetVarName(StaHandle handle, std::int16_t variable, const char* nam
                                     " bájt); legfeljebb " + std::to_string(StaMaxNameBytes) +
                                     " bájt lehet.");
     }
-    file->table->RenameColumn(static_cast<std::size_t>(variable - 1), std::string(name, length));
+    TableOf(*file).RenameColumn(static_cast<std::size_t>(variable - 1), std::string(name, length));
     return StaOk;
 }
 
@@ -397,7 +387,7 @@ StaStatus StaGetVarName(StaHandle handle, std::int16_t variable, char* buffer,
     if (buffer == nullptr || bufferSize == 0) {
         return Fail(StaErrArgument, "Hiányzik a névnek szánt puffer, vagy a mérete 0.");
     }
-    const std::string& name = file->table->Columns()[static_cast<std::size_t>(variable - 1)].name;
+    const std::string& name = TableOf(*file).Columns()[static_cast<std::size_t>(variable - 1)].name;
     std::size_t fits = 0;
     while (fits < name.size()) {
         const std::size_t next = fits + CharacterLength(name, fits);
@@ -423,8 +413,8 @@ StaStatus StaSetData(StaHandle handle, std::int16_t variable, std::int32_t caseN
     if (const StaStatus s = CheckCase(*file, caseNumber); s != StaOk) {
         return s;
     }
-    file->table->SetCell(static_cast<std::size_t>(variable - 1), caseNumber - 1,
-                         std::isnan(value) ? StaEmptyCell : value);
+    TableOf(*file).SetCell(static_cast<std::size_t>(variable - 1), caseNumber - 1,
+                           std::isnan(value) ? StaEmptyCell : value);
     return StaOk;
 }
 
@@ -443,7 +433,8 @@ StaStatus StaGetData(StaHandle handle, std::int16_t variable, std::int32_t caseN
     if (value == nullptr) {
         return Fail(StaErrArgument, "Hiányzik a cella értékének helye (üres mutató).");
     }
-    const double cell = file->table->Columns()[static_cast<std::size_t>(variable - 1)]
+    const double cell = TableOf(*file)
+                            .Columns()[static_cast<std::size_t>(variable - 1)]
                             .cells[static_cast<std::size_t>(caseNumber - 1)];
     *value = std::isnan(cell) ? StaEmptyCell : cell;
     return StaOk;
@@ -451,4 +442,111 @@ StaStatus StaGetData(StaHandle handle, std::int16_t variable, std::int32_t caseN
 
 std::string StaLastError() {
     return lastError;
+}
+
+std::string StaLastErrorProgram() {
+    return lastErrorProgram;
+}
+
+StaFileFormat StaFormatForPath(const char* path) {
+    return FormatForNewFile(path == nullptr ? "" : path);
+}
+
+StaStatus StaGetFormat(StaHandle handle, StaFileFormat* format) {
+    const OpenFile* file = Find(handle);
+    if (file == nullptr) {
+        return StaErrHandle;
+    }
+    if (format == nullptr) {
+        return Fail(StaErrArgument, "Hiányzik a formátum helye (üres mutató).");
+    }
+    *format = file->backend->Format();
+    return StaOk;
+}
+
+std::string StaDescribeFormat(StaHandle handle) {
+    const OpenFile* file = Find(handle);
+    return file == nullptr ? std::string() : file->backend->Description();
+}
+
+std::string StaReadingNote(StaHandle handle) {
+    const OpenFile* file = Find(handle);
+    return file == nullptr ? std::string() : file->backend->ReadingNote();
+}
+
+namespace {
+
+CsvDialect DialectOf(StaCsvStyle style) {
+    return style == StaCsvStyle::SpreadsheetHu ? CsvSpreadsheetHuDialect() : CsvPlainDialect();
+}
+
+class SinkOutput final : public CsvOutput {
+public:
+    explicit SinkOutput(const std::function<bool(std::string_view)>& sink)
+        : sink_(sink) {}
+    bool Write(std::string_view bytes) override {
+        errno = 0;
+        return sink_(bytes);
+    }
+
+private:
+    const std::function<bool(std::string_view)>& sink_;
+};
+
+} // namespace
+
+StaStatus StaSaveCopyAs(StaHandle handle, const char* path, const StaCopyOptions& options) {
+    const OpenFile* file = Find(handle);
+    if (file == nullptr) {
+        return StaErrHandle;
+    }
+    if (path == nullptr || *path == '\0') {
+        return Fail(StaErrArgument, "Nincs megadva az új adatfájl neve.");
+    }
+    const std::string target = path;
+    const auto cannotWrite = [&](const std::string& reason) {
+        return Fail(StaErrIo,
+                    "A(z) " + Quoted(target) + " adatfájl nem hozható létre: " + reason + ".");
+    };
+    const StaPathInfo info = StaExaminePath(target);
+    if (info.kind == StaPathKind::Directory) {
+        return cannotWrite("ez egy mappa");
+    }
+    if (info.kind == StaPathKind::Other) {
+        return cannotWrite("ezen a néven nem közönséges fájl áll");
+    }
+    if (info.kind == StaPathKind::Regular && info.identity == file->backend->Identity()) {
+        return cannotWrite("ez maga a forrásfájl");
+    }
+    if (IsOpenHere(info)) {
+        return Fail(StaErrIo, AlreadyOpenMessage(target));
+    }
+    std::string reason;
+    if (RefuseNewFileName(target, reason)) {
+        return cannotWrite(reason);
+    }
+    if (info.kind == StaPathKind::Regular &&
+        HeldBySpreadsheet(target, options.format, "ezért nem írható felül")) {
+        return StaErrIo;
+    }
+    const CsvDialect dialect = DialectOf(options.csvStyle);
+    if (WriteNewDataFile(TableOf(*file), target, options.format, &dialect, options.replace,
+                         reason) != StaOk) {
+        return cannotWrite(reason);
+    }
+    return StaOk;
+}
+
+StaStatus StaWriteCsv(StaHandle handle, StaCsvStyle style,
+                      const std::function<bool(std::string_view)>& sink) {
+    const OpenFile* file = Find(handle);
+    if (file == nullptr) {
+        return StaErrHandle;
+    }
+    SinkOutput out(sink);
+    std::string reason;
+    if (!WriteNewCsv(TableOf(*file), DialectOf(style), out, reason)) {
+        return Fail(StaErrIo, "A CSV nem írható ki: " + reason + ".");
+    }
+    return StaOk;
 }

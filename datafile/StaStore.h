@@ -30,5 +30,5 @@ StaStatus StaStoreLoad(SqliteDb& db, const std::string& path, std::unique_ptr<St
 StaStatus StaStoreCommit(SqliteDb& db, StaTable& table, const std::string& path,
                          std::string& error);
 
-// Writes a complete new file with `table` into the empty file at `path`, then closes it.
-StaStatus StaStoreWriteNew(const std::string& path, StaTable& table, std::string& error);
+// Writes a complete new file with all of `table` into the empty file at `path`, then closes it.
+StaStatus StaStoreWriteNew(const std::string& path, const StaTable& table, std::string& error);

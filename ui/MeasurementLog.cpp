@@ -1,6 +1,7 @@
 #include "MeasurementLog.h"
 
 #include "AppState.h"
+#include "DataFileDialogs.h"
 #include "DesignSeries.h"
 #include "ProgramTexts.h"
 #include "StaFile.h"
@@ -28,12 +29,10 @@ bool MeasurementLog::IsOpen() const {
 }
 
 bool MeasurementLog::CreateMeasurementLog() {
-    OpenFileRequest request;
-    request.HideReadOnly = true;
-    request.AllowNewFile = true;
-    request.InitialFolder = programFolder_ + u'/' + ProgramTexts::DataFolderName;
-    request.Filter = ProgramTexts::DataFileFilter;
-    const QString path = dialogs_.AskOpenFileName(request);
+    const OpenFileRequest request = DataFileRequest(programFolder_, true);
+    // A name typed without an extension would be hidden by the filter it was typed under.
+    const QString path =
+        WithFilterExtension(dialogs_.AskOpenFileName(request), request.Filter, false);
     if (path.isEmpty()) {
         return false;
     }
@@ -45,7 +44,7 @@ bool MeasurementLog::CreateMeasurementLog() {
     const StaHandle handle =
         StaCreateFile(static_cast<std::int16_t>(factorCount + 1), 1, LibraryText(path).constData());
     if (handle == 0) {
-        dialogs_.ShowMessage(ProgramTexts::OpenFailedText, ProgramTexts::FileErrorCaption,
+        dialogs_.ShowMessage(OpenFailedMessage(), ProgramTexts::FileErrorCaption,
                              MessageIcon::Warning);
         return false;
     }

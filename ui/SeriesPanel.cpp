@@ -1,6 +1,7 @@
 #include "SeriesPanel.h"
 
 #include "AppState.h"
+#include "DataFileDialogs.h"
 #include "DesignSeries.h"
 #include "FilledRectangle.h"
 #include "Form2.h"
@@ -8,7 +9,7 @@
 #include "UserDialogs.h"
 
 #include <QAbstractButton>
-#include <QDir>
+#include <QFile>
 #include <QLabel>
 
 SeriesPanel::SeriesPanel(AppState& state, UserDialogs& dialogs, QString programFolder,
@@ -30,17 +31,15 @@ void SeriesPanel::OnBrowseClicked() {
 
 void SeriesPanel::LoadDesignFile() {
     OpenDataFile& file = state_.OpenDataFile;
-    OpenFileRequest request;
-    request.InitialFolder = QDir(programFolder_).filePath(ProgramTexts::DataFolderName);
-    request.Filter = ProgramTexts::DataFileFilter;
-    request.AllowNewFile = false;
-    file.DataFileName = dialogs_.AskOpenFileName(request);
+    const OpenFileRequest request = DataFileRequest(programFolder_, false);
+    file.DataFileName =
+        WithFilterExtension(dialogs_.AskOpenFileName(request), request.Filter, true);
     if (file.DataFileName.isEmpty()) {
         return;
     }
     file.DataFileHandle = StaOpenFile(QFile::encodeName(file.DataFileName).constData());
     if (file.DataFileHandle == 0) {
-        dialogs_.ShowMessage(ProgramTexts::OpenFailedText, ProgramTexts::FileErrorCaption,
+        dialogs_.ShowMessage(OpenFailedMessage(), ProgramTexts::FileErrorCaption,
                              MessageIcon::Warning);
         return;
     }

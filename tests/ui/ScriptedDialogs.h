@@ -24,13 +24,14 @@ struct AskedQuestion {
 class ScriptedDialogs final : public UserDialogs {
 public:
     void ShowMessage(const QString& text, const QString& caption, MessageIcon icon) override;
-    QString AskOpenFileName(const OpenFileRequest& request) override;
+    OpenFileAnswer AskOpenFileName(const OpenFileRequest& request) override;
     bool AskYesNo(const QString& text, const QString& caption) override;
 
     // Runs while a message is "on screen", as the user's view of the window at that moment.
     std::function<void()> WhileMessageShown;
 
     QStringList FileAnswers;  // one per file dialog; an empty text is a cancel
+    QList<int> FilterAnswers; // the filter chosen in each file dialog; none: the initial one
     QList<bool> YesNoAnswers; // one per question
 
     QList<ShownMessage> Messages;

@@ -6,6 +6,8 @@
 #include "StaReader.h"
 #include "TestWindow.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +58,11 @@ private Q_SLOTS:
     void createFailure();
     void writeFailureReported();
     void designFileRefused();
+    void logInEveryFormat_data();
+    void logInEveryFormat();
+    void typedNameGetsTheFiltersExtension_data();
+    void typedNameGetsTheFiltersExtension();
+    void logOpenInASpreadsheetNamesTheProgram();
 
 private:
     std::unique_ptr<QTemporaryDir> folder_;
@@ -92,7 +99,13 @@ void MeasurementLogTest::createAskTheDialog() {
     QVERIFY(request.HideReadOnly);
     QVERIFY(request.AllowNewFile);
     QCOMPARE(request.InitialFolder, program.ProgramFolder + QStringLiteral("/Adatok"));
-    QCOMPARE(request.Filter, QStringLiteral("STATISTICA adat fájl (*.sta)|*.sta"));
+    // The program's own format first and chosen, then one filter per format and all of them.
+    QCOMPARE(request.Filter,
+             QStringLiteral("STATISTICA adat fájl (*.sta)|*.sta|CSV-fájl "
+                            "(*.csv)|*.csv|Excel-munkafüzet (*.xlsx)|*.xlsx|"
+                            "OpenDocument-táblázat (*.ods)|*.ods|"
+                            "Minden adatfájl (*.sta *.csv *.xlsx *.ods)|*.sta;*.csv;*.xlsx;*.ods"));
+    QCOMPARE(request.SelectedFilter, 0);
 
     const OpenDataFile& file = program.State.OpenDataFile;
     QVERIFY(file.DataFileOpen);
@@ -254,6 +267,86 @@ void MeasurementLogTest::designFileRefused() {
     QCOMPARE(StaGetNVars(file.DataFileHandle), 3);
     StaCloseFile(file.DataFileHandle);
     file.DataFileOpen = false;
+    QCOMPARE(FileBytes(path), before);
+}
+
+// The log works the same in every format the dialog offers; the file's extension chooses.
+void MeasurementLogTest::logInEveryFormat_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("sta") << "naplo.sta";
+    QTest::newRow("csv") << "naplo.csv";
+}
+
+void MeasurementLogTest::logInEveryFormat() {
+    QFETCH(QString, name);
+    const QString path = folder_->filePath(name);
+    TestWindow program;
+    program.Dialogs.FileAnswers = {path};
+    ClickCommand3(program);
+    QVERIFY(program.State.OpenDataFile.DataFileOpen);
+    const auto records = RecordThree(program);
+    ClickCommand3(program);
+    QVERIFY(program.Dialogs.Messages.isEmpty());
+    const StaContents contents = ReadStaFile(path);
+    QVERIFY(contents.Opened);
+    QCOMPARE(contents.VariableNames, LogVariables);
+    QCOMPARE(CasesAsText(contents), records);
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+// A name typed without an extension gets the one of the filter it was typed under, so that
+// the filter shows the file afterwards.
+void MeasurementLogTest::typedNameGetsTheFiltersExtension_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("created");
+    QTest::newRow("own format") << "naplo2" << 0 << "naplo2.sta";
+    QTest::newRow("csv filter") << "naplo2" << 1 << "naplo2.csv";
+    QTest::newRow("all data files") << "naplo2" << 4 << "naplo2.sta";
+    QTest::newRow("an extension is kept") << "naplo2.csv" << 0 << "naplo2.csv";
+}
+
+void MeasurementLogTest::typedNameGetsTheFiltersExtension() {
+    QFETCH(QString, typed);
+    QFETCH(int, filter);
+    QFETCH(QString, created);
+    TestWindow program;
+    program.Dialogs.FileAnswers = {folder_->filePath(typed)};
+    program.Dialogs.FilterAnswers = {filter};
+    ClickCommand3(program);
+    QCOMPARE(program.State.OpenDataFile.DataFileName, folder_->filePath(created));
+    QCOMPARE(program.Controls().Label1->text(), folder_->filePath(created));
+    ClickCommand3(program);
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList{created});
+}
+
+// The program's own message, its second line naming the spreadsheet program that has the
+// file open, and the library's reason after an empty line.
+void MeasurementLogTest::logOpenInASpreadsheetNamesTheProgram() {
+    const QString path = Path("naplo.csv");
+    QFile existing(path);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("X1;X2;X3;EREDMENY\r\n");
+    existing.close();
+    QFile lock(Path(".~lock.naplo.csv#"));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write("Kiss Anna,anna,gep,2025.01.02 10:00,file:///x;\n");
+    lock.close();
+    const QByteArray before = FileBytes(path);
+    TestWindow program;
+    program.Dialogs.FileAnswers = {path};
+    program.Dialogs.YesNoAnswers = {true};
+    ClickCommand3(program);
+    QCOMPARE(program.Dialogs.Messages.size(), 1);
+    const QString text = program.Dialogs.Messages[0].Text;
+    QVERIFY2(text.startsWith(QStringLiteral("A fájl megnyitása NEM sikerült !\r\n\r\n"
+                                            "Zárja be az adatfájlt a LibreOffice programban."
+                                            "\r\n\r\nA(z) „")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("meg van nyitva a LibreOffice programban (Kiss Anna)")),
+             qPrintable(text));
+    QCOMPARE(program.Dialogs.Messages[0].Caption, ProgramTexts::FileErrorCaption);
+    QVERIFY(!program.State.OpenDataFile.DataFileOpen);
     QCOMPARE(FileBytes(path), before);
 }
 

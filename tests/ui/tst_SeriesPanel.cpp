@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void runOnEmptyDesign();
     void failedRunLeavesTheDesignUnchanged();
     void spreadsheetDesignRoundTrip();
+    void csvDesignRunsInPlace();
 
 private:
     QString Design(const QStringList& names, const std::vector<std::vector<double>>& rows) {
@@ -101,7 +103,12 @@ void SeriesPanelTest::loadsExactFactorCountDirectly() {
     QCOMPARE(program->Dialogs.FileRequests.size(), 1);
     const OpenFileRequest& request = program->Dialogs.FileRequests[0];
     QCOMPARE(request.InitialFolder, QString("/opt/meresszim/Adatok"));
-    QCOMPARE(request.Filter, QString("STATISTICA adat fájl (*.sta)|*.sta"));
+    QCOMPARE(request.Filter,
+             QStringLiteral("STATISTICA adat fájl (*.sta)|*.sta|CSV-fájl "
+                            "(*.csv)|*.csv|Excel-munkafüzet (*.xlsx)|*.xlsx|"
+                            "OpenDocument-táblázat (*.ods)|*.ods|"
+                            "Minden adatfájl (*.sta *.csv *.xlsx *.ods)|*.sta;*.csv;*.xlsx;*.ods"));
+    QCOMPARE(request.SelectedFilter, 0);
     QVERIFY(request.HideReadOnly);
     QCOMPARE(program->Dialogs.Messages.size(), 1);
     QCOMPARE(program->Dialogs.Messages[0].Text, Loaded);
@@ -153,10 +160,11 @@ void SeriesPanelTest::loadFailures() {
     } else if (kind == "empty") {
         path = Design({"X1", "X2", "X3"}, {{120, Empty, 50}});
     } else if (kind == "garbage") {
-        path = folder_->filePath("szoveg.sta");
+        // Text would be read as CSV: a document of another kind is no data file.
+        path = folder_->filePath("dokumentum.sta");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("Ez nem adatfájl.\n");
+        file.write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     }
     const QByteArray before = path.isEmpty() ? QByteArray() : FileBytes(path);
     Browse(*program, path);
@@ -321,6 +329,40 @@ void SeriesPanelTest::spreadsheetDesignRoundTrip() {
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines[0], QString("Futás,X1,X2,X3,EREDMENY"));
     QVERIFY(lines[1].startsWith("1,19.09,350,50,0.00"));
+}
+
+// The same design opened as it is, without a conversion: the run adds its column in the
+// file's own dialect and leaves every other byte as the spreadsheet wrote it.
+void SeriesPanelTest::csvDesignRunsInPlace() {
+    const QString csv = folder_->filePath("terv.csv");
+    const QByteArrayList lines = {"\xEF\xBB\xBF"
+                                  "Fut\xC3\xA1s;X1;X2;X3",
+                                  "1;19,09;350;50", "2;220,91;350;50", "3;120;232,27;7,96"};
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(lines.join("\r\n") + "\r\n");
+    file.close();
+
+    auto program = Start();
+    bool acted = false;
+    WhenColumnDialogShows([](QWidget& d) { SelectAndPress(d, {1, 2, 3}, "Command1"); }, acted);
+    Browse(*program, csv);
+    QVERIFY(acted);
+    QCOMPARE(program->Dialogs.Messages.last().Text, Loaded);
+    QTest::mouseClick(program->Controls().Command6, Qt::LeftButton);
+    QCOMPARE(program->Dialogs.Messages.last().Text,
+             QString("Az eredmények szimulációja sikeresen befejeződött!"));
+
+    const QByteArrayList after = FileBytes(csv).split('\n');
+    QCOMPARE(after.size(), lines.size() + 1);
+    QCOMPARE(after.last(), QByteArray());
+    QCOMPARE(after[0], lines[0] + ";EREDMENY\r");
+    const QRegularExpression decimalComma("^-?[0-9]+(,[0-9]+)?(e-?[0-9]+)?\r$");
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        QVERIFY2(after[i].startsWith(lines[i] + ";"), after[i].constData());
+        const QString result = QString::fromLatin1(after[i].mid(lines[i].size() + 1));
+        QVERIFY2(decimalComma.match(result).hasMatch(), qPrintable(result));
+    }
 }
 
 QTEST_MAIN(SeriesPanelTest)

@@ -1,0 +1,30 @@
+// The .xlsx and .ods formats as data files: the first worksheet holds the data; a save
+// changes only the cells the program wrote and keeps the rest of the workbook.
+#pragma once
+
+#include "WholeFileBackend.h"
+
+class WorkbookBackend final : public WholeFileBackend {
+public:
+    static std::unique_ptr<DataFileBackend> Open(const std::string& path, StaFileFormat format,
+                                                 std::string& error);
+    static std::unique_ptr<DataFileBackend> Create(const std::string& path, StaFileFormat format,
+                                                   std::unique_ptr<StaTable> table,
+                                                   std::string& error);
+    static StaStatus WriteNew(const StaTable& table, const std::string& path, StaFileFormat format,
+                              bool replace, std::string& reason);
+
+    StaFileFormat Format() const override { return format_; }
+    std::string Description() const override;
+
+protected:
+    StaStatus Load(int fd, std::string& reason) override;
+    StaStatus Save(int in, int out, std::string& reason) override;
+    void Saved() override {}
+
+private:
+    explicit WorkbookBackend(StaFileFormat format)
+        : format_(format) {}
+
+    StaFileFormat format_;
+};
