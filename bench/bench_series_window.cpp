@@ -5,6 +5,7 @@
 #include "AppState.h"
 #include "ConfigText.h"
 #include "DesignSeries.h"
+#include "StaDesignData.h"
 #include "StaFile.h"
 #include "Startup.h"
 #include "StartupConfig.h"
@@ -84,9 +85,9 @@ int main(int argc, char* argv[]) {
         if (!MakeDesign(path)) {
             return 1;
         }
-        const StaHandle h = StaOpenFile(QFile::encodeName(path).constData());
+        StaDesignData design(StaOpenFile(QFile::encodeName(path).constData()));
         timer.start();
-        const SeriesRunResult run = RunDesignSeries(h, state.Experiment, 0);
+        const SeriesRunResult run = RunDesignSeries(design, state.Experiment, 0);
         bare[round] = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         if (run.Status != SeriesRunStatus::Completed) {
             return 1;

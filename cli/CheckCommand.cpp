@@ -2,6 +2,7 @@
 #include "DesignArguments.h"
 #include "DesignSeries.h"
 #include "RangeViolationText.h"
+#include "StaDesignData.h"
 
 int RunCheck(const QStringList& arguments, CliStreams& io) {
     Experiment experiment;
@@ -13,8 +14,9 @@ int RunCheck(const QStringList& arguments, CliStreams& io) {
                                       experiment, io)) {
         return *done;
     }
+    StaDesignData data(design.Handle());
     const RangeTestResult test =
-        TestFactorRanges(design.Handle(), experiment.Factors, design.FactorColumnOffset(), true);
+        TestFactorRanges(data, experiment.Factors, design.FactorColumnOffset(), true);
     if (test.Status == RangeTestStatus::FileError) {
         io.err << "meresszim-cli: " << test.Error.toStdString() << "\n";
         return CliFailure;

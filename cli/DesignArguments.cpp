@@ -18,8 +18,9 @@ QCommandLineOption FirstFactorOption() {
 } // namespace
 
 OpenDesign::~OpenDesign() {
+    // Only read: given up without a commit, so nothing can be written to it.
     if (handle_ != 0) {
-        StaCloseFile(handle_);
+        StaAbandonFile(handle_);
     }
 }
 

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-// An open design file with its factor column offset; closes the file unless released.
+// An open design file with its factor column offset; closes it unchanged unless released.
 class OpenDesign {
 public:
     OpenDesign() = default;

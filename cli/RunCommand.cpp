@@ -2,6 +2,7 @@
 #include "DesignArguments.h"
 #include "DesignSeries.h"
 #include "RangeViolationText.h"
+#include "StaDesignData.h"
 #include "TerminalProgress.h"
 
 int RunRun(const QStringList& arguments, CliStreams& io) {
@@ -17,8 +18,9 @@ int RunRun(const QStringList& arguments, CliStreams& io) {
     }
     {
         TerminalProgress progress(stderr, "Ellenőrzés");
+        StaDesignData data(design.Handle());
         const RangeTestResult test = TestFactorRanges(
-            design.Handle(), experiment.Factors, design.FactorColumnOffset(), false,
+            data, experiment.Factors, design.FactorColumnOffset(), false,
             [&](std::int64_t done, std::int64_t total) { progress.Update(done, total); });
         progress.Finish();
         if (test.Status == RangeTestStatus::FileError) {
@@ -33,8 +35,9 @@ int RunRun(const QStringList& arguments, CliStreams& io) {
     }
     TerminalProgress progress(stderr, "Szimuláció");
     const std::int32_t cases = StaGetNCases(design.Handle());
+    StaDesignData data(design.Release());
     const SeriesRunResult run = RunDesignSeries(
-        design.Release(), experiment, design.FactorColumnOffset(),
+        data, experiment, design.FactorColumnOffset(),
         [&](std::int64_t done, std::int64_t total) { progress.Update(done, total); });
     progress.Finish();
     if (run.Status != SeriesRunStatus::Completed) {

@@ -236,6 +236,17 @@ StaStatus StaCloseFile(StaHandle handle) {
     return status == StaOk ? StaStatus{StaOk} : Fail(status, std::move(error));
 }
 
+StaStatus StaAbandonFile(StaHandle handle) {
+    OpenFile* file = Find(handle);
+    if (file == nullptr) {
+        return StaErrHandle;
+    }
+    // Destroying the backend writes nothing; erasing moves pointers and frees the table:
+    // nothing here allocates.
+    std::erase_if(openFiles, [file](const auto& f) { return f.get() == file; });
+    return StaOk;
+}
+
 StaStatus StaFlush(StaHandle handle) {
     OpenFile* file = Find(handle);
     if (file == nullptr) {

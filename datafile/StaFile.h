@@ -45,6 +45,10 @@ inline constexpr std::size_t StaMaxNameBytes = 63;
 StaHandle StaOpenFile(const char* path);
 StaHandle StaCreateFile(std::int16_t variableCount, std::int32_t caseCount, const char* path);
 StaStatus StaCloseFile(StaHandle handle);
+// Closes without committing: every change since the last commit is dropped, nothing is written
+// or read back, and the file stays exactly as last committed. Fails only for an unknown handle;
+// never for lack of memory or a disk error. The way to give a file up unchanged.
+StaStatus StaAbandonFile(StaHandle handle);
 StaStatus StaFlush(StaHandle handle);
 StaStatus StaDiscardChanges(StaHandle handle);
 

@@ -30,6 +30,14 @@ StaSqliteBackend::StaSqliteBackend(std::string path, SqliteDb db, std::unique_pt
     }
 }
 
+StaSqliteBackend::~StaSqliteBackend() {
+    // Nothing is pending in SQLite between operations; a rollback only guards against that.
+    if (db_.IsOpen() && !sqlite3_get_autocommit(db_.Get())) {
+        db_.Exec("ROLLBACK");
+    }
+    db_.Close();
+}
+
 std::unique_ptr<DataFileBackend> StaSqliteBackend::Open(const std::string& path,
                                                         std::string& error) {
     SqliteDb db;

@@ -18,6 +18,9 @@ public:
     static StaStatus WriteNew(const StaTable& table, const std::string& path, bool replace,
                               std::string& reason);
 
+    // Releases the file as last committed.
+    ~StaSqliteBackend() override;
+
     StaFileFormat Format() const override { return StaFileFormat::Sta; }
     std::string Description() const override;
     StaStatus Commit(std::string& error) override;

@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 QString DecimalSeparatorFromText(const QString& textOfOneTenth) {
     return textOfOneTenth.mid(1, 1);
 }
@@ -38,7 +40,9 @@ std::optional<double> ParseDecimalText(QString& text, const QString& decimalSepa
     locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
     bool ok = false;
     const double value = locale.toDouble(text, &ok);
-    if (!ok) {
+    // The locale reads "nan" and "inf", and may give infinity for a value beyond a double's
+    // range: neither is a number a setting or a factor value can take.
+    if (!ok || !std::isfinite(value)) {
         return std::nullopt;
     }
     return value;

@@ -17,5 +17,6 @@ QString DetectDecimalSeparator();
 QString NumberText(double value);
 
 // Rewrites `text` so that the other separator is accepted (one comma or dot at most), then
-// converts it in the user's locale. Empty when the rewritten text is no number.
+// converts it in the user's locale. Empty when the rewritten text is no number or does not
+// convert to a finite value ("nan", "inf", "1e400").
 std::optional<double> ParseDecimalText(QString& text, const QString& decimalSeparator);

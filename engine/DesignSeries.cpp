@@ -1,32 +1,33 @@
 #include "DesignSeries.h"
 
-#include <cmath>
-
 namespace {
 
-QString LibraryError() { return QString::fromStdString(StaLastError()); }
+QString DataError(const DesignData& data) {
+    return QString::fromStdString(data.LastError());
+}
 
-bool InRange(double value, double min, double max) { return min <= value && max >= value; }
+bool InRange(double value, double min, double max) {
+    return min <= value && max >= value;
+}
 
 } // namespace
 
-RangeTestResult TestFactorRanges(StaHandle handle, const FactorTable& factors,
-                                 std::int16_t factorColumnOffset, bool findAll,
+RangeTestResult TestFactorRanges(DesignData& data, const FactorTable& factors,
+                                 std::int64_t factorColumnOffset, bool findAll,
                                  const SeriesProgress& progress) {
     RangeTestResult result;
-    const std::int32_t cases = StaGetNCases(handle);
+    const std::int64_t cases = data.CaseCount();
     if (cases < 0) {
-        return {RangeTestStatus::FileError, {}, LibraryError()};
+        return {RangeTestStatus::FileError, {}, DataError(data)};
     }
-    const std::int64_t total = static_cast<std::int64_t>(cases) * factors.FactorCount;
+    const std::int64_t total = cases * factors.FactorCount;
     std::int64_t done = 0;
-    for (std::int32_t i = 1; i <= cases; ++i) {
+    for (std::int64_t i = 1; i <= cases; ++i) {
         for (int j = 1; j <= factors.FactorCount; ++j) {
-            const auto variable = static_cast<std::int16_t>(j + factorColumnOffset);
+            const std::int64_t variable = j + factorColumnOffset;
             double value = 0;
-            if (StaGetData(handle, variable, i, &value) != StaOk) {
-                return {RangeTestStatus::FileError, std::move(result.Violations),
-                        LibraryError()};
+            if (!data.ReadCell(variable, i, value)) {
+                return {RangeTestStatus::FileError, std::move(result.Violations), DataError(data)};
             }
             if (!InRange(value, factors.FactorMin(j), factors.FactorMax(j))) {
                 result.Status = RangeTestStatus::OutOfRange;
@@ -48,34 +49,38 @@ RangeTestResult TestFactorRanges(StaHandle handle, const FactorTable& factors,
 
 namespace {
 
-SeriesRunResult FileFailure(StaHandle handle, std::int32_t caseNumber) {
-    SeriesRunResult result;
-    result.Status = SeriesRunStatus::FileError;
-    result.Case = caseNumber;
-    result.Error = LibraryError();
-    StaDiscardChanges(handle);
-    StaCloseFile(handle);
+// The text is taken before the data is abandoned, which may change it.
+SeriesRunResult Abandoned(DesignData& data, SeriesRunResult result) {
+    if (result.Status == SeriesRunStatus::FileError) {
+        result.Error = DataError(data);
+    }
+    data.Abandon();
     return result;
 }
 
-SeriesRunResult FillResults(StaHandle handle, Experiment& experiment,
-                            std::int16_t factorColumnOffset, const SeriesProgress& progress) {
+SeriesRunResult FileFailure(DesignData& data, std::int64_t caseNumber) {
+    SeriesRunResult result;
+    result.Status = SeriesRunStatus::FileError;
+    result.Case = caseNumber;
+    return Abandoned(data, std::move(result));
+}
+
+SeriesRunResult FillResults(DesignData& data, Experiment& experiment,
+                            std::int64_t factorColumnOffset, const SeriesProgress& progress) {
     FactorTable& f = experiment.Factors;
-    const std::int32_t cases = StaGetNCases(handle);
-    const std::int16_t variables = StaGetNVars(handle);
+    const std::int64_t cases = data.CaseCount();
+    const std::int64_t variables = data.VariableCount();
     if (cases < 0 || variables < 0) {
-        return FileFailure(handle, 0);
+        return FileFailure(data, 0);
     }
-    const auto resultVariable = static_cast<std::int16_t>(variables + 1);
-    if (StaAddVars(handle, variables, 1) != StaOk ||
-        StaSetVarName(handle, resultVariable, ResultColumnName) != StaOk) {
-        return FileFailure(handle, 0);
+    if (!data.AddVariable(ResultColumnName)) {
+        return FileFailure(data, 0);
     }
-    for (std::int32_t i = 1; i <= cases; ++i) {
+    const std::int64_t resultVariable = variables + 1;
+    for (std::int64_t i = 1; i <= cases; ++i) {
         for (int j = 1; j <= f.FactorCount; ++j) {
-            const auto variable = static_cast<std::int16_t>(j + factorColumnOffset);
-            if (StaGetData(handle, variable, i, &f.FactorValue(j)) != StaOk) {
-                return FileFailure(handle, i);
+            if (!data.ReadCell(j + factorColumnOffset, i, f.FactorValue(j))) {
+                return FileFailure(data, i);
             }
         }
         const SimulationResult measurement = ObtainMeasurement(experiment);
@@ -84,35 +89,32 @@ SeriesRunResult FillResults(StaHandle handle, Experiment& experiment,
             result.Status = SeriesRunStatus::SimulationFailed;
             result.Case = i;
             result.Simulation = measurement;
-            StaDiscardChanges(handle);
-            StaCloseFile(handle);
-            return result;
+            return Abandoned(data, std::move(result));
         }
-        if (StaSetData(handle, resultVariable, i, measurement.Value) != StaOk) {
-            return FileFailure(handle, i);
+        if (!data.WriteCell(resultVariable, i, measurement.Value)) {
+            return FileFailure(data, i);
         }
         if (progress) {
             progress(i, cases);
         }
     }
-    if (StaCloseFile(handle) != StaOk) {
-        // A failed commit leaves the file as it was before the run.
-        SeriesRunResult result;
+    SeriesRunResult result;
+    if (!data.Commit()) {
+        // Released already, and unchanged: a failed commit keeps what the data held before.
         result.Status = SeriesRunStatus::FileError;
-        result.Error = LibraryError();
+        result.Error = DataError(data);
         return result;
     }
-    SeriesRunResult result;
     result.ResultVariable = resultVariable;
     return result;
 }
 
 } // namespace
 
-SeriesRunResult RunDesignSeries(StaHandle handle, Experiment& experiment,
-                                std::int16_t factorColumnOffset, const SeriesProgress& progress) {
+SeriesRunResult RunDesignSeries(DesignData& data, Experiment& experiment,
+                                std::int64_t factorColumnOffset, const SeriesProgress& progress) {
     const OneBased<double> userValues = experiment.Factors.FactorValue;
-    SeriesRunResult result = FillResults(handle, experiment, factorColumnOffset, progress);
+    SeriesRunResult result = FillResults(data, experiment, factorColumnOffset, progress);
     experiment.Factors.FactorValue = userValues;
     return result;
 }

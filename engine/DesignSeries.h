@@ -1,13 +1,14 @@
-// The two loops of the series mode over an open design file, shared by the window and the
-// command line: the range test of every factor value, and the run that appends the result
-// variable and fills it with one simulated measurement per case. Factor j of the design is
-// variable j + factorColumnOffset. Both report progress through a callback and never show
-// anything themselves.
+// The two loops of the series mode over an open design, shared by the window and the command
+// line: the range test of every factor value, and the run that appends the result variable and
+// fills it with one simulated measurement per case. Factor j of the design is variable
+// j + factorColumnOffset. Both work through DesignData, report progress through a callback and
+// never show anything themselves. Counters are wide: a design may hold the most variables its
+// format allows.
 #pragma once
 
+#include "DesignData.h"
 #include "Experiment.h"
 #include "ResponseSimulation.h"
-#include "StaFile.h"
 
 #include <QString>
 
@@ -21,9 +22,9 @@ inline constexpr char ResultColumnName[] = "EREDMENY";
 using SeriesProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 
 struct RangeViolation {
-    std::int32_t Case = 0;
+    std::int64_t Case = 0;
     int Factor = 0;
-    std::int16_t Variable = 0;
+    std::int64_t Variable = 0;
     double Value = 0; // NaN for an empty cell
     double Min = 0;
     double Max = 0;
@@ -34,32 +35,34 @@ enum class RangeTestStatus { Passed, OutOfRange, FileError };
 struct RangeTestResult {
     RangeTestStatus Status = RangeTestStatus::Passed;
     std::vector<RangeViolation> Violations; // the first one only, unless all were asked for
-    QString Error;                          // for FileError: what the library said
+    QString Error;                          // for FileError: what the data layer said
 };
 
 // Both limits are inclusive; a value that is no number fails. Values are read in case order
 // and, within a case, in factor order. With `findAll` false the test stops at the first
-// violation; progress is reported after every value that passed.
-RangeTestResult TestFactorRanges(StaHandle handle, const FactorTable& factors,
-                                 std::int16_t factorColumnOffset, bool findAll = false,
+// violation; progress is reported after every value that passed. Only reads: the data stays
+// open whatever the outcome, for the run or for the caller to abandon.
+RangeTestResult TestFactorRanges(DesignData& data, const FactorTable& factors,
+                                 std::int64_t factorColumnOffset, bool findAll = false,
                                  const SeriesProgress& progress = {});
 
 enum class SeriesRunStatus { Completed, SimulationFailed, FileError };
 
 struct SeriesRunResult {
     SeriesRunStatus Status = SeriesRunStatus::Completed;
-    std::int32_t Case = 0;         // the case that failed, where one did
-    SimulationResult Simulation;   // for SimulationFailed
-    QString Error;                 // for FileError
-    std::int16_t ResultVariable = 0;
+    std::int64_t Case = 0;       // the case that failed, where one did
+    SimulationResult Simulation; // for SimulationFailed
+    QString Error;               // for FileError
+    std::int64_t ResultVariable = 0;
 };
 
 // Appends "EREDMENY" after the last variable, sets FactorValue from each case, stores the
-// first non-zero simulated measurement and closes the file. The run is one transaction: on any
-// failure nothing of it reaches the file, which is closed unchanged. The caller's factor values
-// are restored afterwards, so the factor table and the next computation agree.
-SeriesRunResult RunDesignSeries(StaHandle handle, Experiment& experiment,
-                                std::int16_t factorColumnOffset,
+// first non-zero simulated measurement and commits. The run is one transaction: on any failure
+// the data is abandoned, so nothing of the run reaches it. Either way the data is released.
+// The caller's factor values are restored afterwards, so the factor table and the next
+// computation agree.
+SeriesRunResult RunDesignSeries(DesignData& data, Experiment& experiment,
+                                std::int64_t factorColumnOffset,
                                 const SeriesProgress& progress = {});
 
 // Hungarian text of a failed run, for a message box or the command line.

@@ -1,5 +1,7 @@
 #include "NoiseSource.h"
 
+#include <QRandomGenerator>
+
 #include <ctime>
 
 namespace {
@@ -26,5 +28,9 @@ std::uint64_t FineSystemClock::Now() {
     return ReadClock(CLOCK_REALTIME);
 }
 
+std::uint64_t EntropySeed() {
+    return QRandomGenerator::system()->generate64();
+}
+
 RandomSource::RandomSource()
-    : clock_(&DefaultClock()) {}
+    : RandomSource(DefaultClock()) {}

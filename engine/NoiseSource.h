@@ -1,6 +1,8 @@
 // The random source of the measurement noise: a uniform generator that is reseeded from the
 // system clock before every draw. A reseed mixes the clock into the generator's state rather
-// than replacing it, so draws within one clock tick still differ.
+// than replacing it, so draws within one clock tick still differ. The start state comes from
+// the system's entropy source, so that programs started within one clock tick (parallel runs)
+// do not draw the same noise.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +27,14 @@ public:
     std::uint64_t Now() override;
 };
 
+// 64 bits from the system's entropy source (getrandom on Linux).
+std::uint64_t EntropySeed();
+
 class UniformGenerator {
 public:
+    explicit UniformGenerator(std::uint64_t seed)
+        : state_(Mix(seed)) {}
+
     void Reseed(std::uint64_t clockValue) { state_ = Mix(state_ ^ clockValue); }
 
     // One value in [0, 1), on the single-precision grid of 2^-24.
@@ -46,16 +54,22 @@ private:
         return z ^ (z >> 31);
     }
 
-    std::uint64_t state_ = 0x853C49E6748FEA9BULL;
+    std::uint64_t state_;
 };
 
+// Starts from EntropySeed() unless a seed is given.
 class RandomSource {
 public:
     RandomSource();
     explicit RandomSource(SystemClock& clock)
-        : clock_(&clock) {}
+        : RandomSource(clock, EntropySeed()) {}
+    RandomSource(SystemClock& clock, std::uint64_t seed)
+        : clock_(&clock)
+        , generator_(seed) {}
 
     void SetClock(SystemClock& clock) { clock_ = &clock; }
+    // Restarts from a fixed state: with a frozen clock the draws are then the same every run.
+    void SetSeed(std::uint64_t seed) { generator_ = UniformGenerator(seed); }
 
     void ReseedFromClock() { generator_.Reseed(clock_->Now()); }
     float Draw() { return generator_.Draw(); }

@@ -40,6 +40,10 @@ SimulationResult SimulateResponse(Experiment& experiment) {
         }
         f.CodedValue(i) = ToCodedUnits(f.FactorValue(i), f.FactorMin(i), f.FactorMax(i),
                                        f.CodedLow(i), f.CodedHigh(i));
+        // Also for a factor outside the model: no step of a valid result is non-finite.
+        if (!std::isfinite(f.CodedValue(i))) {
+            return Fault(SimulationFault::NonFinite, i);
+        }
     }
     if (!IsFactorNumber(f, m.TermFactorA)) {
         return Fault(SimulationFault::TermFactorOutOfRange, m.TermFactorA);
@@ -61,27 +65,43 @@ SimulationResult SimulateResponse(Experiment& experiment) {
     }
 
     s.NoiseValue = MeasurementNoise(experiment, 0.0, m.NoiseSigma);
+    if (!std::isfinite(s.NoiseValue)) {
+        return Fault(SimulationFault::NonFinite);
+    }
 
+    // Each intermediate is checked: 1 / infinity or exp(-infinity) would look like a result.
+    const double sum = s.ModelValue + s.NoiseValue;
     switch (m.TransformKind) {
     case 0:
-        s.ModelValue = s.ModelValue + s.NoiseValue;
+        s.ModelValue = sum;
         break;
     case 1:
-        if (s.ModelValue + s.NoiseValue != 0.0) {
-            s.ModelValue = 1.0 / (s.ModelValue + s.NoiseValue);
+        if (!std::isfinite(sum)) {
+            return Fault(SimulationFault::NonFinite);
+        }
+        if (sum != 0.0) {
+            s.ModelValue = 1.0 / sum;
         }
         break;
-    case 2:
+    case 2: {
         if (s.ModelValue <= 0.0) {
             return Fault(SimulationFault::LogOfNonPositive);
         }
-        s.ModelValue = std::exp(std::log(s.ModelValue) + s.NoiseValue);
+        const double exponent = std::log(s.ModelValue) + s.NoiseValue;
+        if (!std::isfinite(exponent)) {
+            return Fault(SimulationFault::NonFinite);
+        }
+        s.ModelValue = std::exp(exponent);
         break;
+    }
     case 3:
-        if (s.ModelValue + s.NoiseValue < 0.0) {
+        if (!std::isfinite(sum)) {
+            return Fault(SimulationFault::NonFinite);
+        }
+        if (sum < 0.0) {
             return Fault(SimulationFault::SqrtOfNegative);
         }
-        s.ModelValue = std::sqrt(s.ModelValue + s.NoiseValue);
+        s.ModelValue = std::sqrt(sum);
         break;
     default:
         break; // no transform: the noise-free model value
@@ -120,7 +140,12 @@ QString SimulationFaultText(const SimulationResult& result) {
         return QStringLiteral("A modell értéke és a zaj összege negatív, ezért a négyzetgyök "
                               "nem számítható.");
     case SimulationFault::NonFinite:
-        return QStringLiteral("A számítás eredménye nem véges szám (túlcsordulás).");
+        if (result.Factor != 0) {
+            return QStringLiteral("Az x%1 faktor kódolt értéke nem véges szám (túlcsordulás "
+                                  "vagy nem szám).")
+                .arg(result.Factor);
+        }
+        return QStringLiteral("A számítás egy lépése nem véges számot adott (túlcsordulás).");
     case SimulationFault::RetryLimitReached:
         return QStringLiteral("%1 próbálkozás után sem adódott nullától különböző eredmény.")
             .arg(MaxMeasurementAttempts);

@@ -12,7 +12,7 @@ enum class SimulationFault {
     TermFactorOutOfRange, // TermFactorA or TermFactorB outside 1..FactorCount
     LogOfNonPositive,     // transform 2 on a model value of 0 or below
     SqrtOfNegative,       // transform 3 on a negative sum
-    NonFinite,            // the result overflowed or is not a number
+    NonFinite,            // a step overflowed or is not a number (Factor: a coded value)
     RetryLimitReached,    // every attempt of the retry rule gave exactly 0
 };
 

@@ -6,6 +6,7 @@
 
 #include <QLocale>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -24,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (scratch.size() < text.size() - 1 || scratch.size() > text.size()) {
                 std::abort();
             }
-            if (value && TextAsDecimal(text, sep) != *value && *value == *value) {
+            // A value is finite, and the configuration's conversion agrees with it.
+            if (value && (!std::isfinite(*value) || TextAsDecimal(text, sep) != *value)) {
                 std::abort();
             }
         }

@@ -19,8 +19,8 @@ void ExitSequence::Run() {
         if (file.OpenFileKind == OpenFileKind::MeasurementLog) {
             log_.CloseMeasurementLog();
         } else {
-            // A design file leaves unchanged: closed, nothing removed.
-            StaCloseFile(file.DataFileHandle);
+            // A design file leaves unchanged: closed without a commit, nothing removed.
+            StaAbandonFile(file.DataFileHandle);
             file.DataFileOpen = false;
         }
     }

@@ -76,7 +76,7 @@ void Form2::OnCancelClicked() {
         return;
     }
     cancelled_ = true;
-    StaCloseFile(handle_);
+    StaAbandonFile(handle_);
     factorColumnOffset_ = ColumnSelectionCancelled;
     QDialog::reject();
 }

@@ -6,6 +6,7 @@
 #include "FilledRectangle.h"
 #include "Form2.h"
 #include "ProgramTexts.h"
+#include "StaDesignData.h"
 #include "UserDialogs.h"
 
 #include <QAbstractButton>
@@ -51,8 +52,9 @@ void SeriesPanel::LoadDesignFile() {
 
     w_.Shape2->setGeometry(w_.Shape2->x(), w_.Shape2->y(), 0, w_.Shape2->height());
     w_.Shape2->show();
+    StaDesignData design(file.DataFileHandle);
     const RangeTestResult test = TestFactorRanges(
-        file.DataFileHandle, state_.Experiment.Factors, state_.FactorColumnOffset, false,
+        design, state_.Experiment.Factors, state_.FactorColumnOffset, false,
         [this](std::int64_t done, std::int64_t total) { ShowProgress(done, total); });
     if (test.Status != RangeTestStatus::Passed) {
         CloseDesignFile();
@@ -95,8 +97,9 @@ void SeriesPanel::OnStartClicked() {
     }
     w_.Shape2->setGeometry(w_.Shape2->x(), w_.Shape2->y(), 0, w_.Shape2->height());
     w_.Shape2->show();
+    StaDesignData design(file.DataFileHandle);
     const SeriesRunResult run = RunDesignSeries(
-        file.DataFileHandle, state_.Experiment, state_.FactorColumnOffset,
+        design, state_.Experiment, state_.FactorColumnOffset,
         [this](std::int64_t done, std::int64_t total) { ShowProgress(done, total); });
     // The run has closed the file either way: committed when it completed, unchanged when not.
     file.DataFileOpen = false;
@@ -135,5 +138,6 @@ void SeriesPanel::HideProgress() {
 }
 
 void SeriesPanel::CloseDesignFile() {
-    StaCloseFile(state_.OpenDataFile.DataFileHandle);
+    // Only read so far: given up without a commit, so nothing can be written to it.
+    StaAbandonFile(state_.OpenDataFile.DataFileHandle);
 }

@@ -344,8 +344,13 @@ TEST_P(StaRefusalTest, ReturnsTheStatusWithAMessageAndChangesNothing) {
     const std::string path = folder_.Path("refuse.sta");
     MakeSampleFile(path, 2, 3);
     Open(path);
+    // The text is kept from one failure to the next: start from a known one, so that a
+    // refusal that says nothing cannot pass on an earlier failure's text.
+    ASSERT_EQ(StaGetNVars(-7777), StaErrHandle);
+    const std::string earlier = StaLastError();
     EXPECT_EQ(row.call(handle_), row.expected);
     EXPECT_FALSE(StaLastError().empty());
+    EXPECT_NE(StaLastError(), earlier);
     Reopen(path);
     EXPECT_EQ(StaGetNVars(handle_), 2);
     EXPECT_EQ(StaGetNCases(handle_), 3);

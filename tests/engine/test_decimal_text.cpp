@@ -30,6 +30,17 @@ const ParseCase ParseCases[] = {
     {"CommaThousandsBeforeDot", ",", "1,234.5", "1234,5", 1234.5},
     {"CommaThousandsAfterDot", ",", "1.234,5", "1,2345", 1.2345},
     {"CommaTwoDots", ",", "1.2.3", "1,2.3", NoNumber},
+    // The locale reads these, but a value that is not finite is no number.
+    {"DotNotANumberWord", ".", "nan", "nan", NoNumber},
+    {"DotInfinityWord", ".", "inf", "inf", NoNumber},
+    {"DotMinusInfinityWord", ".", "-inf", "-inf", NoNumber},
+    {"DotBeyondADouble", ".", "1e400", "1e400", NoNumber},
+    {"DotMinusBeyondADouble", ".", "-1e400", "-1e400", NoNumber},
+    {"CommaNotANumberWord", ",", "nan", "nan", NoNumber},
+    {"CommaInfinityWord", ",", "inf", "inf", NoNumber},
+    {"CommaBeyondADouble", ",", "1,5e400", "1,5e400", NoNumber},
+    {"DotLargestDouble", ".", "1.7976931348623157e308", "1.7976931348623157e308",
+     1.7976931348623157e308},
 };
 
 class ParseDecimalTextTest : public testing::TestWithParam<ParseCase> {};

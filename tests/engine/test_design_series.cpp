@@ -3,7 +3,10 @@
 #include "DesignSeries.h"
 #include "FrozenClock.h"
 #include "LocaleGuard.h"
+#include "StaDesignData.h"
 #include "StartupConfig.h"
+
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -29,13 +32,20 @@ protected:
                          bool findAll = false) {
         std::vector<std::string> names(rows.empty() ? 3 : rows[0].size(), "V");
         const StaHandle h = Open(WriteDesign(dir, "test.sta", names, rows));
-        RangeTestResult result = TestFactorRanges(h, e.Factors, offset, findAll,
+        StaDesignData data(h);
+        RangeTestResult result = TestFactorRanges(data, e.Factors, offset, findAll,
                                                   [this](std::int64_t done, std::int64_t total) {
                                                       progress.push_back(done);
                                                       progressTotal = total;
                                                   });
-        StaCloseFile(h);
+        data.Abandon();
         return result;
+    }
+
+    SeriesRunResult Run(const std::string& path, std::int64_t offset = 0,
+                        const SeriesProgress& progress = {}) {
+        StaDesignData data(Open(path));
+        return RunDesignSeries(data, e, offset, progress);
     }
 
     LocaleGuard locale{UsEnglish()};
@@ -127,8 +137,8 @@ TEST_F(DesignSeries, RunAppendsResultsAfterTheLastVariableAndRestoresFactorValue
         WriteDesign(dir, "run.sta", {"Futás", "X1", "X2", "X3", "EREDMENY"}, rows);
     e.Factors.FactorValue(1) = 17;
     std::vector<std::int64_t> steps;
-    const SeriesRunResult run = RunDesignSeries(
-        Open(path), e, 1, [&](std::int64_t done, std::int64_t) { steps.push_back(done); });
+    const SeriesRunResult run =
+        Run(path, 1, [&](std::int64_t done, std::int64_t) { steps.push_back(done); });
     ASSERT_EQ(run.Status, SeriesRunStatus::Completed) << SeriesRunFailureText(run).toStdString();
     EXPECT_EQ(run.ResultVariable, 6);
     EXPECT_EQ(steps, (std::vector<std::int64_t>{1, 2, 3}));
@@ -160,25 +170,58 @@ TEST_F(DesignSeries, RunAppendsResultsAfterTheLastVariableAndRestoresFactorValue
 
 TEST_F(DesignSeries, RunOnEmptyDesignStillAddsTheResultVariable) {
     const std::string path = WriteDesign(dir, "empty.sta", {"X1", "X2", "X3"}, {});
-    ASSERT_EQ(RunDesignSeries(Open(path), e, 0).Status, SeriesRunStatus::Completed);
+    ASSERT_EQ(Run(path).Status, SeriesRunStatus::Completed);
     const StaHandle h = Open(path);
     EXPECT_EQ(StaGetNVars(h), 4);
     EXPECT_EQ(StaGetNCases(h), 0);
     StaCloseFile(h);
 }
 
-TEST_F(DesignSeries, FailedRunLeavesTheFileByteIdentical) {
-    const std::string path =
-        WriteDesign(dir, "fail.sta", {"X1", "X2", "X3"}, {{120, 350, 50}, {120, 350, 50}});
+TEST_F(DesignSeries, FailedRunLeavesTheFileByteIdenticalAndReleased) {
+    // Case 3 has no result (x3 is no number), after two cases were written in memory.
+    const std::string path = WriteDesign(dir, "fail.sta", {"X1", "X2", "X3"},
+                                         {{120, 350, 50}, {120, 350, 50}, {120, 350, Empty}});
     const QByteArray before = FileBytes(path);
-    e.Factors.FactorMax(3) = e.Factors.FactorMin(3); // no computation has a result
-    const SeriesRunResult run = RunDesignSeries(Open(path), e, 0);
+    const SeriesRunResult run = Run(path);
     EXPECT_EQ(run.Status, SeriesRunStatus::SimulationFailed);
-    EXPECT_EQ(run.Case, 1);
+    EXPECT_EQ(run.Case, 3);
     EXPECT_FALSE(SeriesRunFailureText(run).isEmpty());
     EXPECT_EQ(FileBytes(path), before);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path + "-journal")));
     // And the file is released: it opens again.
-    StaCloseFile(Open(path));
+    StaAbandonFile(Open(path));
+}
+
+TEST_F(DesignSeries, RangeTestReachesTheLastOfTheMostVariables) {
+    // 32,767 variables, the most a file holds; the factors are the last three.
+    std::vector<std::string> names(32'767, "V");
+    std::vector<double> row(32'767, 0.0);
+    row[32'764] = 120;
+    row[32'765] = 350;
+    row[32'766] = 50;
+    const std::string path = WriteDesign(dir, "wide.sta", names, {row});
+    StaDesignData data(Open(path));
+    EXPECT_EQ(TestFactorRanges(data, e.Factors, 32'764).Status, RangeTestStatus::Passed);
+    data.Abandon();
+}
+
+TEST_F(DesignSeries, FileWithTheMostVariablesRefusesTheResultVariableUnchanged) {
+    std::vector<std::string> names(32'767, "V");
+    std::vector<double> row(32'767, 0.0);
+    row[0] = 120;
+    row[1] = 350;
+    row[2] = 50;
+    const std::string path = WriteDesign(dir, "full.sta", names, {row, row});
+    const QByteArray before = FileBytes(path);
+    const SeriesRunResult run = Run(path);
+    ASSERT_EQ(run.Status, SeriesRunStatus::FileError);
+    const QString text = SeriesRunFailureText(run);
+    EXPECT_TRUE(text.contains("32767 változó")) << text.toStdString();
+    EXPECT_TRUE(text.contains("EREDMENY")) << text.toStdString();
+    EXPECT_EQ(FileBytes(path), before);
+    const StaHandle h = Open(path);
+    EXPECT_EQ(StaGetNVars(h), 32'767);
+    StaAbandonFile(h);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -73,6 +74,37 @@ TEST(MeasurementNoise, DrawsWithinOneClockTickDiffer) {
     e.Random.SetClock(clock);
     const double first = MeasurementNoise(e, 0.0, 1.0);
     EXPECT_NE(MeasurementNoise(e, 0.0, 1.0), first);
+}
+
+std::vector<float> Draws8(RandomSource& random) {
+    std::vector<float> draws;
+    for (int i = 0; i < 8; ++i) {
+        random.ReseedFromClock();
+        draws.push_back(random.Draw());
+    }
+    return draws;
+}
+
+TEST(RandomSource, GeneratorsSeededAsTheProgramSeedsThemDiffer) {
+    // Two programs started within one clock tick: the same clock value at every reseed. Each
+    // experiment's generator starts from the system's entropy source.
+    FrozenClock clock;
+    Experiment first;
+    Experiment second;
+    first.Random.SetClock(clock);
+    second.Random.SetClock(clock);
+    EXPECT_NE(Draws8(first.Random), Draws8(second.Random));
+}
+
+TEST(RandomSource, AnInjectedSeedGivesTheSameDrawsEveryTime) {
+    FrozenClock clock;
+    RandomSource first(clock, 42);
+    RandomSource second(clock);
+    second.SetSeed(42);
+    const std::vector<float> draws = Draws8(first);
+    EXPECT_EQ(draws, Draws8(second));
+    // A reseed mixes the clock in rather than restarting from it: draws within a tick differ.
+    EXPECT_NE(draws[0], draws[1]);
 }
 
 TEST(MeasurementNoise, ZeroSigmaGivesZeroNoise) {

@@ -6,16 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <functional>
 
 namespace {
 
-// The shipped experiment at its starting values (13, 250, 42), with a deterministic clock.
+// The shipped experiment at its starting values (13, 250, 42), with a frozen clock and a fixed
+// seed: the noise is then the same in every run.
 class Simulation : public testing::Test {
 protected:
     void SetUp() override {
         LoadConfiguration(ConfigTextTable::Shipped(), e);
         e.Random.SetClock(clock);
+        e.Random.SetSeed(20240611);
     }
     // Noise off and the additive transform: results are the noise-free model value.
     void NoiseFree(int kind = 0) {
@@ -29,6 +33,13 @@ protected:
 };
 
 constexpr double WorkedModelValue = 765.4834013605441;
+
+// The noise that the next computation of `e` draws, seen through a copy: with a frozen clock it
+// depends only on the generator's state, which the copy shares.
+double NextNoise(const Experiment& e, double sigma) {
+    Experiment probe = e;
+    return MeasurementNoise(probe, 0.0, sigma);
+}
 
 TEST_F(Simulation, WorkedExampleToDoublePrecision) {
     NoiseFree(0);
@@ -113,6 +124,83 @@ TEST_F(Simulation, UnknownTransformKeepsTheNoiseFreeValueButDrawsNoise) {
     }
 }
 
+struct TransformCase {
+    const char* name;
+    std::int16_t kind;
+    double (*expected)(double model, double noise);
+};
+
+// The shipped noise (sigma 2) is large enough that leaving it out, or applying it with the
+// wrong sign or the wrong way, changes the result far beyond rounding.
+const TransformCase TransformCases[] = {
+    {"Additive", 0, [](double m, double n) { return m + n; }},
+    {"Reciprocal", 1, [](double m, double n) { return 1.0 / (m + n); }},
+    {"Multiplicative", 2, [](double m, double n) { return std::exp(std::log(m) + n); }},
+    {"Root", 3, [](double m, double n) { return std::sqrt(m + n); }},
+};
+
+class Transform : public Simulation, public testing::WithParamInterface<TransformCase> {};
+
+TEST_P(Transform, AppliesTheNoiseDrawnInThatComputation) {
+    const TransformCase& c = GetParam();
+    e.Model.TransformKind = c.kind;
+    const double noise = NextNoise(e, e.Model.NoiseSigma);
+    ASSERT_GT(std::abs(noise), 0.05) << "the fixed seed should give a noise well away from 0";
+    const SimulationResult r = SimulateResponse(e);
+    ASSERT_TRUE(r.Ok()) << SimulationFaultText(r).toStdString();
+    EXPECT_EQ(e.Simulation.NoiseValue, noise);
+    EXPECT_DOUBLE_EQ(r.Value, c.expected(WorkedModelValue, noise));
+    EXPECT_EQ(e.Simulation.ModelValue, r.Value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Transform, testing::ValuesIn(TransformCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Simulation, ReciprocalOfAZeroSumKeepsTheNoiseFreeModelValue) {
+    const double noise = NextNoise(e, e.Model.NoiseSigma);
+    ASSERT_NE(noise, 0.0);
+    // A model value of exactly minus the noise: with sign 0 the model value is c11.
+    e.Model.ResponseSign = 0;
+    e.Model.ModelCoef[11] = -noise;
+    e.Model.TransformKind = 1;
+    const SimulationResult r = SimulateResponse(e);
+    ASSERT_TRUE(r.Ok()) << SimulationFaultText(r).toStdString();
+    EXPECT_EQ(e.Simulation.NoiseValue, noise);
+    EXPECT_EQ(r.Value, -noise);
+}
+
+TEST_F(Simulation, OverflowingSumOrNoiseIsNoResult) {
+    e.Model.TransformKind = 1; // 1 / infinity would be an innocent-looking 0
+    e.Model.ResponseSign = 0;
+    {
+        SCOPED_TRACE("the sum overflows");
+        e.Model.NoiseSigma = 1e300;
+        const double noise = NextNoise(e, e.Model.NoiseSigma);
+        ASSERT_TRUE(std::isfinite(noise));
+        e.Model.ModelCoef[11] = std::copysign(DBL_MAX, noise); // finite, as is the noise
+        const SimulationResult r = SimulateResponse(e);
+        EXPECT_EQ(r.Fault, SimulationFault::NonFinite);
+    }
+    {
+        SCOPED_TRACE("the noise overflows");
+        e.Model.ModelCoef[11] = 100;
+        e.Model.NoiseSigma = DBL_MAX;
+        // The noise overflows when its standardised sum is beyond ±1; find a seed where it is.
+        std::uint64_t seed = 1;
+        for (e.Random.SetSeed(seed); std::isfinite(NextNoise(e, DBL_MAX)) && seed < 100;) {
+            e.Random.SetSeed(++seed);
+        }
+        ASSERT_LT(seed, 100u);
+        // Also where the transform does not apply the noise: it is a step all the same.
+        for (std::int16_t kind : {0, 1, 2, 3, 5}) {
+            SCOPED_TRACE(kind);
+            Experiment trial = e;
+            trial.Model.TransformKind = kind;
+            EXPECT_EQ(SimulateResponse(trial).Fault, SimulationFault::NonFinite);
+        }
+    }
+}
+
 TEST_F(Simulation, MultiplicativeAndRootTransforms) {
     NoiseFree(2);
     EXPECT_DOUBLE_EQ(SimulateResponse(e).Value, WorkedModelValue);
@@ -181,7 +269,12 @@ const FaultCase FaultCases[] = {
     {"OverflowReciprocal", [](Experiment& e) { e.Factors.FactorValue(1) = 1e200; },
      SimulationFault::NonFinite, 0},
     {"NotANumberFactor", [](Experiment& e) { e.Factors.FactorValue(2) = std::nan(""); },
-     SimulationFault::NonFinite, 0},
+     SimulationFault::NonFinite, 2},
+    // Factor 3 does not enter the model, but its coded value is a step of the computation.
+    {"OverflowCodedValueOutsideTheModel", [](Experiment& e) { e.Factors.FactorValue(3) = 1e308; },
+     SimulationFault::NonFinite, 3},
+    {"NotANumberOutsideTheModel", [](Experiment& e) { e.Factors.FactorValue(3) = std::nan(""); },
+     SimulationFault::NonFinite, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, SimulationFaults, testing::ValuesIn(FaultCases),

@@ -90,10 +90,17 @@ TEST(DecimalConfigText, NoNumberLoadsAsZeroWithoutError) {
     ConfigTextTable config = ConfigTextTable::Shipped();
     config.Set(2, "abc");
     config.Set(111, "");
+    // Words the locale would read as not-a-number or infinity are no numbers either.
+    config.Set(3, "nan");
+    config.Set(100, "inf");
+    config.Set(200, "-inf");
     Experiment e;
     LoadConfiguration(config, e);
     EXPECT_EQ(e.Factors.FactorMax(1), 0.0);
     EXPECT_EQ(e.Model.ModelCoef[11], 0.0);
+    EXPECT_EQ(e.Factors.FactorValue(1), 0.0);
+    EXPECT_EQ(e.Model.ModelCoef[0], 0.0);
+    EXPECT_EQ(e.Model.NoiseSigma, 0.0);
 }
 
 struct Int16Case {

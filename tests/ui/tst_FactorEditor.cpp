@@ -72,8 +72,9 @@ void FactorEditorTest::commitFactorEdit_data() {
         {"letters read as 0 outside the range", 210, 490, "abc", false, 250},
         {"empty inside the range", 0, 240, "", true, 0},
         {"empty outside the range", 210, 490, "", false, 250},
-        {"not a number text", 0, 240, "nan", false, 13},
-        {"infinity", 0, 240, "inf", false, 13},
+        // Words for values that are not finite are no numbers: they read as 0 like letters.
+        {"not a number text read as 0 inside the range", 0, 240, "nan", true, 0},
+        {"infinity read as 0 outside the range", 210, 490, "inf", false, 250},
     };
     for (const QLocale& locale : {Hungarian, EnglishUs}) {
         for (const auto& row : rows) {
