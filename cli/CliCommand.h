@@ -28,6 +28,10 @@ struct CliCommand {
 
 std::span<const CliCommand> CliCommands();
 
+// After the output is flushed: CliSuccess, or CliFailure with a line on the error stream when
+// the output could not be written (a closed or full standard output).
+int ReportOutputFailure(CliStreams& io);
+
 // Runs the program's command line (arguments[0] is the program).
 int RunCli(const QStringList& arguments, CliStreams& io);
 

@@ -1,6 +1,9 @@
 #include "CliCommand.h"
+#include "ProgramVersion.h"
 
 #include <QCommandLineParser>
+
+#include <cerrno>
 
 namespace {
 
@@ -12,10 +15,26 @@ void PrintOverview(std::ostream& out) {
         out << "  " << QString(command.name).leftJustified(10).toStdString() << " "
             << command.summary << "\n";
     }
-    out << "\nEgy parancs súgója: meresszim-cli <parancs> --help\n";
+    out << "\nEgy parancs súgója: meresszim-cli <parancs> --help\n"
+           "A program verziója: meresszim-cli --version\n";
 }
 
 } // namespace
+
+int ReportOutputFailure(CliStreams& io) {
+    if (!io.out.fail()) {
+        return CliSuccess;
+    }
+    const int error = errno;
+    const char* reason = error == EBADF    ? ": a kimenet le van zárva"
+                         : error == EPIPE  ? ": a kimenetet olvasó program kilépett"
+                         : error == ENOSPC ? ": betelt a lemez"
+                         : error == EFBIG  ? ": elérte a megengedett legnagyobb fájlméretet"
+                         : error == EIO    ? ": lemezhiba történt"
+                                           : "";
+    io.err << "meresszim-cli: nem sikerült a szabványos kimenetre írni" << reason << ".\n";
+    return CliFailure;
+}
 
 int RunCli(const QStringList& arguments, CliStreams& io) {
     // First pass: only the subcommand's name; what follows it belongs to the subcommand.
@@ -23,6 +42,8 @@ int RunCli(const QStringList& arguments, CliStreams& io) {
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption help({"h", "help"}, "Ez a súgó.");
     parser.addOption(help);
+    const QCommandLineOption version("version", "A program neve és verziója.");
+    parser.addOption(version);
     parser.addPositionalArgument("parancs", "A végrehajtandó parancs.");
     if (!parser.parse(arguments)) {
         io.err << "meresszim-cli: ismeretlen kapcsoló: "
@@ -34,6 +55,10 @@ int RunCli(const QStringList& arguments, CliStreams& io) {
     if (rest.isEmpty()) {
         if (parser.isSet(help)) {
             PrintOverview(io.out);
+            return CliSuccess;
+        }
+        if (parser.isSet(version)) {
+            io.out << ProgramVersionLine("meresszim-cli") << "\n";
             return CliSuccess;
         }
         io.err << "meresszim-cli: hiányzik a parancs. (Segítség: meresszim-cli --help)\n";

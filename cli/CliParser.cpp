@@ -1,6 +1,6 @@
 #include "CliParser.h"
 
-#include <QFile>
+#include "FileNameText.h"
 
 namespace {
 
@@ -59,5 +59,5 @@ std::optional<int> ParseSubcommand(QCommandLineParser& parser, const QStringList
 }
 
 std::string LocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return EncodeArgument(path).toStdString();
 }

@@ -22,5 +22,5 @@ struct CliSyntax {
 std::optional<int> ParseSubcommand(QCommandLineParser& parser, const QStringList& arguments,
                                    const CliSyntax& syntax, CliStreams& io);
 
-// A path argument as the file system wants it.
+// A path argument as the file system wants it: the bytes it was given (FileNameText.h).
 std::string LocalPath(const QString& path);

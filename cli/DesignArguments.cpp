@@ -31,8 +31,8 @@ StaHandle OpenDesign::Release() {
 }
 
 std::optional<int> OpenDesign::Open(const QStringList& arguments, const char* usage,
-                                    const char* description, Experiment& experiment,
-                                    CliStreams& io) {
+                                    const char* description, Experiment& experiment, CliStreams& io,
+                                    bool readOnly) {
     const QCommandLineOption first = FirstFactorOption();
     const CliSyntax syntax{usage, description, 1, {first}};
     QCommandLineParser parser;
@@ -55,7 +55,8 @@ std::optional<int> OpenDesign::Open(const QStringList& arguments, const char* us
             return CliUsage;
         }
     }
-    handle_ = StaOpenFile(LocalPath(parser.positionalArguments().front()).c_str());
+    const std::string path = LocalPath(parser.positionalArguments().front());
+    handle_ = readOnly ? StaOpenFileReadOnly(path.c_str()) : StaOpenFile(path.c_str());
     if (handle_ == 0) {
         io.err << "meresszim-cli: " << StaLastError() << "\n";
         return CliFailure;
@@ -75,7 +76,8 @@ std::optional<int> OpenDesign::Open(const QStringList& arguments, const char* us
         }
         firstFactor = 1;
     }
-    if (*firstFactor + factors - 1 > variables) {
+    // In 64 bits: a first factor near the largest int must not wrap around.
+    if (std::int64_t{*firstFactor} + factors - 1 > variables) {
         io.err << "meresszim-cli: a(z) " << *firstFactor << ". változótól kezdve nem fér el "
                << factors << " faktor (a fájlban " << variables << " változó van).\n";
         return CliFailure;

@@ -24,10 +24,12 @@ public:
     StaHandle Release();
 
     // Parses "SUBCOMMAND DESIGN.sta [--first-factor N]", loads the configuration into
-    // `experiment`, opens the design and resolves where its factors stand. Returns an exit
-    // code when the command is done already (help shown, or a failure reported on io.err).
+    // `experiment`, opens the design (for reading only when `readOnly`) and resolves where its
+    // factors stand. Returns an exit code when the command is done already (help shown, or a
+    // failure reported on io.err).
     std::optional<int> Open(const QStringList& arguments, const char* usage,
-                            const char* description, Experiment& experiment, CliStreams& io);
+                            const char* description, Experiment& experiment, CliStreams& io,
+                            bool readOnly = false);
 
 private:
     StaHandle handle_ = 0;

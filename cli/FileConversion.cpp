@@ -1,6 +1,7 @@
 #include "FileConversion.h"
 
 #include "CliParser.h"
+#include "StaMessages.h"
 
 #include <sys/stat.h>
 
@@ -39,49 +40,57 @@ int ConvertDataFile(const ConversionRequest& request, CliStreams& io) {
     const bool toStandardOutput = request.output == "-";
     if (!toStandardOutput) {
         if (SameFile(request.input, request.output)) {
-            io.err << "meresszim-cli: a kimenet nem lehet maga a bemenet („" << request.input
-                   << "”).\n";
+            io.err << "meresszim-cli: a kimenet nem lehet maga a bemenet ("
+                   << StaMessage::Quoted(request.input) << ").\n";
             return CliFailure;
         }
+        // Folders, devices and pipes are refused by the library, which names what they are.
         std::error_code ignored;
         if (!request.replace &&
-            std::filesystem::exists(std::filesystem::symlink_status(request.output, ignored))) {
-            io.err << "meresszim-cli: a(z) „" << request.output
-                   << "” fájl már létezik; felülírásához adja meg a --force kapcsolót.\n";
+            std::filesystem::is_regular_file(std::filesystem::status(request.output, ignored))) {
+            io.err << "meresszim-cli: a(z) " << StaMessage::Quoted(request.output)
+                   << " fájl már létezik; felülírásához adja meg a --force kapcsolót.\n";
             return CliFailure;
         }
     }
-    const StaHandle h = StaOpenFile(request.input.c_str());
+    // Read only: a read-only input, or one in a read-only folder, converts as well.
+    const StaHandle h = StaOpenFileReadOnly(request.input.c_str());
     if (h == 0) {
         io.err << "meresszim-cli: " << StaLastError() << "\n";
         return CliFailure;
     }
     if (const std::string note = StaReadingNote(h); !note.empty()) {
-        io.err << "meresszim-cli: megjegyzés: " << request.input << ": " << note << ".\n";
+        io.err << "meresszim-cli: megjegyzés: " << StaMessage::Readable(request.input) << ": "
+               << note << ".\n";
     }
-    StaStatus status = StaOk;
     if (toStandardOutput) {
-        status = StaWriteCsv(h, request.csvStyle, [&](std::string_view bytes) {
+        const StaStatus status = StaWriteCsv(h, request.csvStyle, [&](std::string_view bytes) {
             io.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
             return static_cast<bool>(io.out);
         });
         io.out.flush();
-        if (status == StaOk && !io.out) {
-            status = StaErrIo;
+        // errno still tells why the output failed: report it before anything else runs.
+        const int reported = io.out.fail() ? ReportOutputFailure(io) : CliSuccess;
+        const std::string error = StaLastError();
+        StaCloseFile(h);
+        if (reported != CliSuccess) {
+            return reported;
         }
-    } else {
-        StaCopyOptions options;
-        options.format = request.format;
-        options.csvStyle = request.csvStyle;
-        options.replace = request.replace;
-        status = StaSaveCopyAs(h, request.output.c_str(), options);
+        if (status != StaOk) {
+            io.err << "meresszim-cli: " << error << "\n";
+            return CliFailure;
+        }
+        return CliSuccess;
     }
+    StaCopyOptions options;
+    options.format = request.format;
+    options.csvStyle = request.csvStyle;
+    options.replace = request.replace;
+    const StaStatus status = StaSaveCopyAs(h, request.output.c_str(), options);
     const std::string error = StaLastError();
     StaCloseFile(h); // nothing changed: the input stays as it was
     if (status != StaOk) {
-        io.err << "meresszim-cli: "
-               << (toStandardOutput && error.empty() ? "a szabványos kimenet nem írható." : error)
-               << "\n";
+        io.err << "meresszim-cli: " << error << "\n";
         return CliFailure;
     }
     return CliSuccess;

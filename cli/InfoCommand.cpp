@@ -18,7 +18,7 @@ int RunInfo(const QStringList& arguments, CliStreams& io) {
         return *done;
     }
     const std::string path = LocalPath(parser.positionalArguments().front());
-    const StaHandle h = StaOpenFile(path.c_str());
+    const StaHandle h = StaOpenFileReadOnly(path.c_str());
     if (h == 0) {
         io.err << "meresszim-cli: " << StaLastError() << "\n";
         return CliFailure;
@@ -49,5 +49,6 @@ int RunInfo(const QStringList& arguments, CliStreams& io) {
         return CliFailure;
     }
     io.out << text.str();
-    return CliSuccess;
+    io.out.flush();
+    return ReportOutputFailure(io);
 }

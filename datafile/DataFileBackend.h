@@ -4,7 +4,8 @@
 // one backend class: .sta (SQLite), .csv, .xlsx and .ods.
 //
 // A backend is created by its format's Open or Create (DataFileFormats.h) and destroyed when
-// the handle is closed or abandoned; destroying it never writes anything.
+// the handle is closed or abandoned; destroying it never writes anything. Every file it creates
+// or replaces goes through SafeSave.h, and every file it holds is locked as FileLock.h says.
 #pragma once
 
 #include "StaFile.h"
@@ -33,9 +34,13 @@ public:
     virtual StaStatus Commit(std::string& error) = 0;
     // Drops the changes since the last commit: the table is the file's again.
     virtual StaStatus Reload(std::string& error) = 0;
+    // The last commit before the handle goes; a file created to appear at close appears now.
+    virtual StaStatus Close(std::string& error) { return Commit(error); }
 
     // The file on disk now; a save that replaces the file changes it.
     virtual StaFileIdentity Identity() const = 0;
+    // Whether SQLite holds the file: another descriptor of it, once closed, would drop its locks.
+    virtual bool HeldBySqlite() const { return false; }
 
 protected:
     std::unique_ptr<StaTable> table_;

@@ -242,50 +242,47 @@ const char* FormatExtension(StaFileFormat format) {
 }
 
 std::unique_ptr<DataFileBackend> OpenDataFileBackend(const std::string& path, StaFileFormat format,
-                                                     std::string& error) {
+                                                     StaAccess access, std::string& error) {
     switch (format) {
     case StaFileFormat::Sta:
         break;
     case StaFileFormat::Csv:
-        return CsvBackend::Open(path, error);
+        return CsvBackend::Open(path, access, error);
     case StaFileFormat::Xlsx:
     case StaFileFormat::Ods:
-        return WorkbookBackend::Open(path, format, error);
+        return WorkbookBackend::Open(path, format, access, error);
     }
-    return StaSqliteBackend::Open(path, error);
+    return StaSqliteBackend::Open(path, access, error);
 }
 
 std::unique_ptr<DataFileBackend> CreateDataFileBackend(const std::string& path,
                                                        StaFileFormat format,
                                                        std::unique_ptr<StaTable> table,
+                                                       bool atClose, bool replace,
                                                        std::string& error) {
     switch (format) {
     case StaFileFormat::Sta:
         break;
     case StaFileFormat::Csv:
-        return CsvBackend::Create(path, std::move(table), error);
+        return CsvBackend::Create(path, std::move(table), atClose, replace, error);
     case StaFileFormat::Xlsx:
     case StaFileFormat::Ods:
-        return WorkbookBackend::Create(path, format, std::move(table), error);
+        return WorkbookBackend::Create(path, format, std::move(table), atClose, replace, error);
     }
-    std::string reason;
-    if (StaSqliteBackend::WriteNew(*table, path, true, reason) != StaOk) {
-        error = "A(z) " + Quoted(path) + " adatfájl nem hozható létre: " + reason + ".";
-        return nullptr;
-    }
-    return StaSqliteBackend::Open(path, error);
+    return atClose ? StaSqliteBackend::CreateOnClose(path, std::move(table), replace, error)
+                   : StaSqliteBackend::Create(path, *table, error);
 }
 
 StaStatus WriteNewDataFile(const StaTable& table, const std::string& path, StaFileFormat format,
-                           const CsvDialect* dialect, bool replace, std::string& reason) {
+                           const CsvDialect* dialect, bool replace, std::string& error) {
     switch (format) {
     case StaFileFormat::Sta:
         break;
     case StaFileFormat::Csv:
-        return CsvBackend::WriteNew(table, path, dialect, replace, reason);
+        return CsvBackend::WriteNew(table, path, dialect, replace, error);
     case StaFileFormat::Xlsx:
     case StaFileFormat::Ods:
-        return WorkbookBackend::WriteNew(table, path, format, replace, reason);
+        return WorkbookBackend::WriteNew(table, path, format, replace, error);
     }
-    return StaSqliteBackend::WriteNew(table, path, replace, reason);
+    return StaSqliteBackend::WriteNew(table, path, replace, error);
 }

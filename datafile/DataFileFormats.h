@@ -5,6 +5,7 @@
 #pragma once
 
 #include "DataFileBackend.h"
+#include "StaStore.h"
 
 #include <memory>
 #include <string>
@@ -30,16 +31,19 @@ bool RefuseNewFileName(const std::string& path, std::string& reason);
 const char* FormatExtension(StaFileFormat format);
 
 std::unique_ptr<DataFileBackend> OpenDataFileBackend(const std::string& path, StaFileFormat format,
-                                                     std::string& error);
+                                                     StaAccess access, std::string& error);
 
-// A new file at `path` holding `table` (replacing what is there), open and locked.
+// A new file at `path` holding `table` (replacing what is there), open and locked. With
+// `atClose` the file appears only when the backend is closed, and an existing one is refused
+// without `replace`.
 std::unique_ptr<DataFileBackend> CreateDataFileBackend(const std::string& path,
                                                        StaFileFormat format,
                                                        std::unique_ptr<StaTable> table,
+                                                       bool atClose, bool replace,
                                                        std::string& error);
 
 // Writes `table` as a new file at `path` without opening it. `dialect` is used for CSV (null:
-// the plain dialect). Without `replace` an existing file is kept and the write fails.
-// `reason` says why not, without the file's name.
+// the plain dialect). Without `replace` an existing file is kept and the write fails. `error`
+// names the file.
 StaStatus WriteNewDataFile(const StaTable& table, const std::string& path, StaFileFormat format,
-                           const CsvDialect* dialect, bool replace, std::string& reason);
+                           const CsvDialect* dialect, bool replace, std::string& error);

@@ -1,10 +1,13 @@
 #include "SqliteDb.h"
 
+#include <cerrno>
+
 SqliteDb& SqliteDb::operator=(SqliteDb&& other) noexcept {
     if (this != &other) {
         Close();
         db_ = std::exchange(other.db_, nullptr);
         openError_ = std::move(other.openError_);
+        openErrno_ = other.openErrno_;
     }
     return *this;
 }
@@ -12,10 +15,11 @@ SqliteDb& SqliteDb::operator=(SqliteDb&& other) noexcept {
 int SqliteDb::Open(const std::string& path, int flags) {
     Close();
     sqlite3* db = nullptr;
+    openErrno_ = 0;
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         openError_ = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        openErrno_ = db != nullptr ? sqlite3_system_errno(db) : 0;
+        openErrno_ = db != nullptr ? sqlite3_system_errno(db) : ENOMEM;
         sqlite3_close(db);
         return rc;
     }
@@ -72,7 +76,7 @@ std::string SqliteDb::ErrorText() const {
 }
 
 int SqliteDb::SystemErrno() const {
-    return db_ != nullptr ? sqlite3_system_errno(db_) : 0;
+    return db_ != nullptr ? sqlite3_system_errno(db_) : openErrno_;
 }
 
 int SqliteStatement::Prepare(const SqliteDb& db, const char* sql) {

@@ -15,7 +15,9 @@ public:
     SqliteDb(const SqliteDb&) = delete;
     SqliteDb& operator=(const SqliteDb&) = delete;
     SqliteDb(SqliteDb&& other) noexcept
-        : db_(std::exchange(other.db_, nullptr)) {}
+        : db_(std::exchange(other.db_, nullptr))
+        , openError_(std::move(other.openError_))
+        , openErrno_(other.openErrno_) {}
     SqliteDb& operator=(SqliteDb&& other) noexcept;
     ~SqliteDb() { Close(); }
 
@@ -34,7 +36,8 @@ public:
     sqlite3* Get() const { return db_; }
     bool IsOpen() const { return db_ != nullptr; }
     std::string ErrorText() const;
-    // errno of the last failed system call SQLite made, for clearer messages.
+    // errno of the last failed system call SQLite made, for clearer messages; after a failed
+    // Open, that of the open.
     int SystemErrno() const;
 
 private:

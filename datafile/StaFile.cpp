@@ -8,6 +8,7 @@
 #include "StaFileSystem.h"
 #include "StaFormat.h"
 #include "StaMessages.h"
+#include "StaOpenFiles.h"
 #include "StaSqliteBackend.h"
 #include "StaTesting.h"
 
@@ -25,6 +26,7 @@ using StaMessage::Quoted;
 struct OpenFile {
     StaHandle handle = 0;
     std::string path;
+    bool readOnly = false;
     std::unique_ptr<DataFileBackend> backend;
 };
 
@@ -69,6 +71,15 @@ bool IsOpenHere(const StaPathInfo& info) {
 
 std::string AlreadyOpenMessage(const std::string& path) {
     return "A(z) " + Quoted(path) + " adatfájl már meg van nyitva ebben a programban.";
+}
+
+StaStatus CheckWritable(const OpenFile& file) {
+    if (file.readOnly) {
+        return Fail(StaErrReadOnly,
+                    "A(z) " + Quoted(file.path) +
+                        " adatfájl csak olvasásra van megnyitva, nem változtatható.");
+    }
+    return StaOk;
 }
 
 StaStatus CheckVariable(const OpenFile& file, std::int16_t variable) {
@@ -117,7 +128,8 @@ bool HeldBySpreadsheet(const std::string& path, StaFileFormat format, const char
     return true;
 }
 
-StaHandle Register(std::string path, std::unique_ptr<DataFileBackend> backend) {
+StaHandle Register(std::string path, std::unique_ptr<DataFileBackend> backend,
+                   bool readOnly = false) {
     if (nextHandle == INT32_MAX) {
         Fail(StaErrHandle, "Elfogytak az adatfájl-azonosítók; indítsa újra a programot.");
         return 0;
@@ -125,15 +137,14 @@ StaHandle Register(std::string path, std::unique_ptr<DataFileBackend> backend) {
     auto file = std::make_unique<OpenFile>();
     file->handle = nextHandle++;
     file->path = std::move(path);
+    file->readOnly = readOnly;
     file->backend = std::move(backend);
     const StaHandle handle = file->handle;
     openFiles.push_back(std::move(file));
     return handle;
 }
 
-} // namespace
-
-StaHandle StaOpenFile(const char* path) {
+StaHandle OpenWith(const char* path, StaAccess access) {
     if (path == nullptr || *path == '\0') {
         Fail(StaErrArgument, "Nincs megadva az adatfájl neve.");
         return 0;
@@ -152,30 +163,17 @@ StaHandle StaOpenFile(const char* path) {
         return 0;
     }
     std::string error;
-    std::unique_ptr<DataFileBackend> backend = OpenDataFileBackend(path, kind.format, error);
-    if (backend == nullptr) {
-        Fail(StaErrIo, std::move(error));
-        return 0;
-    }
-    return Register(path, std::move(backend));
-}
-
-StaHandle StaOpenFromBytesForTesting(const void* bytes, std::size_t size) {
-    if (bytes == nullptr) {
-        Fail(StaErrArgument, "Hiányzik az adatfájl tartalma.");
-        return 0;
-    }
-    std::string error;
     std::unique_ptr<DataFileBackend> backend =
-        StaSqliteBackend::OpenBytes(bytes, size, "(memória)", error);
+        OpenDataFileBackend(path, kind.format, access, error);
     if (backend == nullptr) {
         Fail(StaErrIo, std::move(error));
         return 0;
     }
-    return Register("", std::move(backend));
+    return Register(path, std::move(backend), access == StaAccess::ReadOnly);
 }
 
-StaHandle StaCreateFile(std::int16_t variableCount, std::int32_t caseCount, const char* path) {
+StaHandle CreateWith(std::int16_t variableCount, std::int32_t caseCount, const char* path,
+                     bool atClose, bool replace) {
     if (path == nullptr || *path == '\0') {
         Fail(StaErrArgument, "Nincs megadva az adatfájl neve.");
         return 0;
@@ -190,12 +188,6 @@ StaHandle StaCreateFile(std::int16_t variableCount, std::int32_t caseCount, cons
         return 0;
     };
     const StaPathInfo info = StaExaminePath(target);
-    if (info.kind == StaPathKind::Directory) {
-        return cannotCreate("ez egy mappa");
-    }
-    if (info.kind == StaPathKind::Other) {
-        return cannotCreate("ezen a néven nem közönséges fájl áll");
-    }
     if (IsOpenHere(info)) {
         Fail(StaErrIo, AlreadyOpenMessage(target));
         return 0;
@@ -217,12 +209,56 @@ StaHandle StaCreateFile(std::int16_t variableCount, std::int32_t caseCount, cons
     }
     std::string error;
     std::unique_ptr<DataFileBackend> backend =
-        CreateDataFileBackend(target, format, std::move(table), error);
+        CreateDataFileBackend(target, format, std::move(table), atClose, replace, error);
     if (backend == nullptr) {
         Fail(StaErrIo, std::move(error));
         return 0;
     }
     return Register(target, std::move(backend));
+}
+
+} // namespace
+
+bool StaHoldsFile(const StaFileIdentity& identity) {
+    for (const auto& file : openFiles) {
+        if (!file->path.empty() && file->backend->HeldBySqlite() &&
+            file->backend->Identity() == identity) {
+            return true;
+        }
+    }
+    return false;
+}
+
+StaHandle StaOpenFile(const char* path) {
+    return OpenWith(path, StaAccess::ReadWrite);
+}
+
+StaHandle StaOpenFileReadOnly(const char* path) {
+    return OpenWith(path, StaAccess::ReadOnly);
+}
+
+StaHandle StaOpenFromBytesForTesting(const void* bytes, std::size_t size) {
+    if (bytes == nullptr) {
+        Fail(StaErrArgument, "Hiányzik az adatfájl tartalma.");
+        return 0;
+    }
+    std::string error;
+    std::unique_ptr<DataFileBackend> backend =
+        StaSqliteBackend::OpenBytes(bytes, size, "(memória)", error);
+    if (backend == nullptr) {
+        Fail(StaErrIo, std::move(error));
+        return 0;
+    }
+    return Register("", std::move(backend));
+}
+
+StaHandle StaCreateFile(std::int16_t variableCount, std::int32_t caseCount, const char* path) {
+    return CreateWith(variableCount, caseCount, path, false, true);
+}
+
+StaHandle StaCreateFileOnClose(std::int16_t variableCount, std::int32_t caseCount, const char* path,
+                               bool replace) {
+    return CreateWith(variableCount, caseCount, path, true, replace);
 }
 
 StaStatus StaCloseFile(StaHandle handle) {
@@ -231,7 +267,8 @@ StaStatus StaCloseFile(StaHandle handle) {
         return StaErrHandle;
     }
     std::string error;
-    const StaStatus status = file->backend->Commit(error);
+    const StaStatus status = file->backend->Close(error);
+    // Removes an unpublished temporary along with the handle.
     std::erase_if(openFiles, [file](const auto& f) { return f.get() == file; });
     return status == StaOk ? StaStatus{StaOk} : Fail(status, std::move(error));
 }
@@ -286,6 +323,9 @@ StaStatus StaAddVars(StaHandle handle, std::int16_t after, std::int16_t count) {
     if (file == nullptr) {
         return StaErrHandle;
     }
+    if (const StaStatus s = CheckWritable(*file); s != StaOk) {
+        return s;
+    }
     const auto existing = static_cast<std::int64_t>(TableOf(*file).Columns().size());
     if (after < 0 || after > existing) {
         return Fail(StaErrRange, "A változó sorszáma (" + std::to_string(after) +
@@ -307,6 +347,9 @@ StaStatus StaAddCases(StaHandle handle, std::int32_t after, std::int32_t count) 
     if (file == nullptr) {
         return StaErrHandle;
     }
+    if (const StaStatus s = CheckWritable(*file); s != StaOk) {
+        return s;
+    }
     const std::int32_t existing = TableOf(*file).CaseCount();
     if (after < 0 || after > existing) {
         return Fail(StaErrRange, "Az eset sorszáma (" + std::to_string(after) +
@@ -327,6 +370,9 @@ StaStatus StaDeleteCases(StaHandle handle, std::int32_t first, std::int32_t last
     if (file == nullptr) {
         return StaErrHandle;
     }
+    if (const StaStatus s = CheckWritable(*file); s != StaOk) {
+        return s;
+    }
     if (const StaStatus s = CheckCase(*file, first); s != StaOk) {
         return s;
     }
@@ -345,6 +391,9 @@ StaStatus StaSetVarName(StaHandle handle, std::int16_t variable, const char* nam
     OpenFile* file = Find(handle);
     if (file == nullptr) {
         return StaErrHandle;
+    }
+    if (const StaStatus s = CheckWritable(*file); s != StaOk) {
+        return s;
     }
     if (const StaStatus s = CheckVariable(*file, variable); s != StaOk) {
         return s;
@@ -417,6 +466,9 @@ StaStatus StaSetData(StaHandle handle, std::int16_t variable, std::int32_t caseN
     OpenFile* file = Find(handle);
     if (file == nullptr) {
         return StaErrHandle;
+    }
+    if (const StaStatus s = CheckWritable(*file); s != StaOk) {
+        return s;
     }
     if (const StaStatus s = CheckVariable(*file, variable); s != StaOk) {
         return s;
@@ -519,13 +571,8 @@ StaStatus StaSaveCopyAs(StaHandle handle, const char* path, const StaCopyOptions
         return Fail(StaErrIo,
                     "A(z) " + Quoted(target) + " adatfájl nem hozható létre: " + reason + ".");
     };
+    // Folders, devices and pipes are refused by SafeSave, which names what they are.
     const StaPathInfo info = StaExaminePath(target);
-    if (info.kind == StaPathKind::Directory) {
-        return cannotWrite("ez egy mappa");
-    }
-    if (info.kind == StaPathKind::Other) {
-        return cannotWrite("ezen a néven nem közönséges fájl áll");
-    }
     if (info.kind == StaPathKind::Regular && info.identity == file->backend->Identity()) {
         return cannotWrite("ez maga a forrásfájl");
     }
@@ -541,9 +588,10 @@ StaStatus StaSaveCopyAs(StaHandle handle, const char* path, const StaCopyOptions
         return StaErrIo;
     }
     const CsvDialect dialect = DialectOf(options.csvStyle);
+    std::string error;
     if (WriteNewDataFile(TableOf(*file), target, options.format, &dialect, options.replace,
-                         reason) != StaOk) {
-        return cannotWrite(reason);
+                         error) != StaOk) {
+        return Fail(StaErrIo, std::move(error));
     }
     return StaOk;
 }

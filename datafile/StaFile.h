@@ -13,9 +13,14 @@
 // Changes are held in a transaction: StaFlush and StaCloseFile commit them, StaDiscardChanges
 // drops everything since the last commit. StaCloseFile always releases the handle; when its
 // commit fails it says so, and the file keeps what was last committed. After a crash the file holds
-// exactly what was last committed. A file is locked exclusively while it is open; a spreadsheet
-// file that a spreadsheet program has open (its lock file beside it) is refused. The spreadsheet
-// formats are saved whole, atomically, keeping everything the program does not change.
+// exactly what was last committed. A file is locked while it is open: exclusively when it may
+// change, shared when it was opened for reading only (FileLock.h tells the protocol). A
+// spreadsheet file that a spreadsheet program has open (its lock file beside it) is refused.
+//
+// Creating or saving a file goes through SafeSave.h: an existing file is replaced only when it
+// is a regular file that no other program holds, never destroyed before the new file is whole,
+// and keeps its mode, owner and group; a new file gets 0666 & ~umask. The spreadsheet formats
+// are saved whole that way, keeping everything the program does not change.
 //
 // Not thread-safe: the program uses it from one thread.
 #pragma once
@@ -37,13 +42,25 @@ enum StaError : StaStatus {
     StaErrIo = -4,       // the file could not be read or written
     StaErrArgument = -5, // a null pointer or a zero-sized buffer
     StaErrMemory = -6,   // not enough memory for that many cells
+    StaErrReadOnly = -7, // the file was opened for reading only
 };
 
 // Longest variable name the format stores, in bytes (UTF-8 on Linux), without the NUL.
 inline constexpr std::size_t StaMaxNameBytes = 63;
 
 StaHandle StaOpenFile(const char* path);
+// Opens a file for reading only: it may itself be read-only, or lie in a read-only folder.
+// Other programs may read it meanwhile but not change it; every change is refused
+// (StaErrReadOnly).
+StaHandle StaOpenFileReadOnly(const char* path);
+// Creates the file at once, replacing an existing one (see above), and opens it.
 StaHandle StaCreateFile(std::int16_t variableCount, std::int32_t caseCount, const char* path);
+// Creates a file that appears at `path` only when StaCloseFile succeeds: until then it is built
+// under a hidden name in the same folder and an existing file stays as it is (and locked). With
+// `replace` false an existing file is refused, at create and again at close. A failed close, or
+// StaAbandonFile, leaves no trace of it.
+StaHandle StaCreateFileOnClose(std::int16_t variableCount, std::int32_t caseCount, const char* path,
+                               bool replace);
 StaStatus StaCloseFile(StaHandle handle);
 // Closes without committing: every change since the last commit is dropped, nothing is written
 // or read back, and the file stays exactly as last committed. Fails only for an unknown handle;

@@ -34,6 +34,3 @@ bool StaSyncPath(const std::string& path, bool directory, int& error);
 
 // The folder part of a path ("." for a bare file name).
 std::string StaFolderOf(const std::string& path);
-
-// Creates an empty, unique file beside `path` and returns its name (empty on failure).
-std::string StaCreateTempBeside(const std::string& path, int& error);

@@ -2,21 +2,51 @@
 
 #include "StaFileSystem.h"
 #include "StaMessages.h"
-#include "StaStore.h"
-
-#include <fcntl.h>
-#include <stdio.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 namespace {
 
-void RemoveTemp(const std::string& temp) {
-    if (!temp.empty()) {
-        unlink(temp.c_str());
-        unlink((temp + "-journal").c_str());
+using StaMessage::Quoted;
+
+std::string CannotCreateMessage(const std::string& path, const SafeSave& save,
+                                const std::string& reason) {
+    return "A(z) " + Quoted(path) + " adatfájl nem hozható létre: " + reason + "." +
+           (save.Replacing() ? " A meglévő fájl változatlan maradt." : "");
+}
+
+// Starts a save of a new .sta file at `path` and writes `table` into its temporary, leaving
+// `db` open on it.
+bool StartNewFile(const std::string& path, ExistingFile existing, SafeSave& save,
+                  const StaTable& table, SqliteDb& db, std::string& error) {
+    if (FileResult started = save.Begin(path, existing, SaveTemp::Named); !started.Ok()) {
+        error = std::move(started.message);
+        return false;
     }
+    if (StaStoreCheckPathLength(save.TargetPath(), error) != StaOk ||
+        StaStoreCheckPathLength(save.TempPath(), error) != StaOk) {
+        error = "A(z) " + Quoted(path) + " adatfájl nem hozható létre: túl hosszú az " +
+                "útvonal (az adatfájlok teljes útvonala legfeljebb " +
+                std::to_string(sqlite3_vfs_find(nullptr)->mxPathname) + " bájt lehet).";
+        return false;
+    }
+    std::string reason;
+    if (StaStoreWriteNew(save.TempPath(), table, db, reason) != StaOk) {
+        error = CannotCreateMessage(path, save, reason);
+        return false;
+    }
+    return true;
+}
+
+// Publishes a new file whose temporary `db` is open on.
+bool PublishNewFile(const std::string& path, SafeSave& save, SqliteDb& db, std::string& error) {
+    if (const int rc = db.Close(); rc != SQLITE_OK) {
+        error = CannotCreateMessage(path, save, StaMessage::SqliteReason(rc, 0));
+        return false;
+    }
+    if (FileResult committed = save.Commit(); !committed.Ok()) {
+        error = std::move(committed.message);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -38,11 +68,11 @@ StaSqliteBackend::~StaSqliteBackend() {
     db_.Close();
 }
 
-std::unique_ptr<DataFileBackend> StaSqliteBackend::Open(const std::string& path,
+std::unique_ptr<DataFileBackend> StaSqliteBackend::Open(const std::string& path, StaAccess access,
                                                         std::string& error) {
     SqliteDb db;
     std::unique_ptr<StaTable> table;
-    if (StaStoreOpen(path, db, table, error) != StaOk) {
+    if (StaStoreOpen(path, db, table, error, access) != StaOk) {
         return nullptr;
     }
     return std::unique_ptr<DataFileBackend>(
@@ -61,47 +91,54 @@ std::unique_ptr<DataFileBackend> StaSqliteBackend::OpenBytes(const void* bytes, 
         new StaSqliteBackend("", std::move(db), std::move(table)));
 }
 
-StaStatus StaSqliteBackend::WriteNew(const StaTable& table, const std::string& target, bool replace,
-                                     std::string& reason) {
-    // A file that another program holds must not be replaced under it: take its lock first
-    // and keep it until the new file has taken its place.
-    SqliteDb guard;
-    const StaPathInfo info = StaExaminePath(target);
-    if (info.kind == StaPathKind::Regular && replace &&
-        guard.Open(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE) == SQLITE_OK) {
-        guard.Exec("PRAGMA locking_mode=EXCLUSIVE");
-        const int rc = guard.Exec("BEGIN EXCLUSIVE");
-        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
-            reason = "a meglévő fájlt egy másik program használja";
-            return StaErrIo;
+std::unique_ptr<DataFileBackend>
+StaSqliteBackend::Create(const std::string& path, const StaTable& table, std::string& error) {
+    StaFileIdentity created;
+    {
+        SafeSave save;
+        SqliteDb db;
+        if (!StartNewFile(path, ExistingFile::Replace, save, table, db, error) ||
+            !PublishNewFile(path, save, db, error)) {
+            return nullptr;
         }
+        created = save.Committed();
+        // SQLite takes over: our lock of the new file must go first.
     }
-    int error = 0;
-    const std::string temp = StaCreateTempBeside(target, error);
-    if (temp.empty()) {
-        reason = StaMessage::SystemReason(error);
-        return StaErrIo;
+    std::unique_ptr<DataFileBackend> backend = Open(path, StaAccess::ReadWrite, error);
+    if (backend != nullptr && backend->Identity() != created) {
+        error = "A(z) " + Quoted(path) +
+                " adatfájlt létrehozása után rögtön lecserélte egy másik program.";
+        return nullptr;
     }
-    if (StaStoreWriteNew(temp, table, reason) != StaOk) {
-        RemoveTemp(temp);
-        return StaErrIo;
+    return backend;
+}
+
+std::unique_ptr<DataFileBackend> StaSqliteBackend::CreateOnClose(const std::string& path,
+                                                                 std::unique_ptr<StaTable> table,
+                                                                 bool replace,
+                                                                 std::string& error) {
+    auto publish = std::make_unique<SafeSave>();
+    SqliteDb db;
+    if (!StartNewFile(path, replace ? ExistingFile::Replace : ExistingFile::Refuse, *publish,
+                      *table, db, error)) {
+        return nullptr;
     }
-    if (!StaSyncPath(temp, false, error)) {
-        RemoveTemp(temp);
-        reason = StaMessage::SystemReason(error);
-        return StaErrIo;
-    }
-    const int rc =
-        replace ? std::rename(temp.c_str(), target.c_str())
-                : renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
-    if (rc != 0) {
-        error = errno;
-        RemoveTemp(temp);
-        reason = StaMessage::SystemReason(error);
-        return StaErrIo;
-    }
-    if (!StaSyncPath(StaFolderOf(target), true, error)) {
-        reason = StaMessage::SystemReason(error);
+    table->MarkClean();
+    const std::string temp = publish->TempPath();
+    std::unique_ptr<StaSqliteBackend> backend(
+        new StaSqliteBackend(path, std::move(db), std::move(table)));
+    backend->publish_ = std::move(publish);
+    backend->identity_ = StaExaminePath(temp).identity;
+    return backend;
+}
+
+StaStatus StaSqliteBackend::WriteNew(const StaTable& table, const std::string& path, bool replace,
+                                     std::string& error) {
+    SafeSave save;
+    SqliteDb db;
+    if (!StartNewFile(path, replace ? ExistingFile::Replace : ExistingFile::Refuse, save, table,
+                      db, error) ||
+        !PublishNewFile(path, save, db, error)) {
         return StaErrIo;
     }
     return StaOk;
@@ -113,6 +150,26 @@ std::string StaSqliteBackend::Description() const {
 
 StaStatus StaSqliteBackend::Commit(std::string& error) {
     return StaStoreCommit(db_, *table_, path_, error);
+}
+
+StaStatus StaSqliteBackend::Close(std::string& error) {
+    std::string reason;
+    StaStatus status = StaStoreCommit(db_, *table_, path_, error, &reason);
+    const int closed = db_.Close();
+    if (publish_ == nullptr) {
+        return status;
+    }
+    if (status == StaOk && closed != SQLITE_OK) {
+        status = StaErrIo;
+        reason = StaMessage::SqliteReason(closed, 0);
+    }
+    if (status != StaOk) {
+        error = CannotCreateMessage(path_, *publish_, reason);
+    } else if (FileResult published = publish_->Commit(); !published.Ok()) {
+        status = StaErrIo;
+        error = std::move(published.message);
+    }
+    return status;
 }
 
 StaStatus StaSqliteBackend::Reload(std::string& error) {

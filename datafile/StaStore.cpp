@@ -3,6 +3,10 @@
 #include "StaFileSystem.h"
 #include "StaFormat.h"
 #include "StaMessages.h"
+#include "StaSchema.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -10,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <unordered_map>
@@ -41,6 +46,13 @@ std::string DamagedMessage(const std::string& path) {
     return "A(z) " + Quoted(path) + " adatfájl sérült, ezért nem nyitható meg.";
 }
 
+std::string WalMessage(const std::string& path) {
+    return "A(z) " + Quoted(path) +
+           " adatfájl WAL naplózási módban van, amelyet ez a program nem használ. Állítsa vissza "
+           "a szokásos módba (sqlite3 " +
+           StaMessage::Readable(path) + " \"PRAGMA journal_mode=DELETE\"), majd nyissa meg újra.";
+}
+
 std::string IoMessage(const std::string& path, const SqliteDb& db, int rc) {
     return "A(z) " + Quoted(path) + " adatfájl olvasása vagy írása nem sikerült: " +
            StaMessage::SqliteReason(rc, db.SystemErrno()) + ".";
@@ -67,7 +79,11 @@ StaStatus CheckHeaderBytes(const std::string& path, const unsigned char* header,
         error = NewerMessage(path, version);
         return StaErrIo;
     }
-    // Bytes 18 and 19 are 1 for a rollback journal, which is all we ever write.
+    // Bytes 18 and 19 are 1 for a rollback journal, which is all we ever write, 2 for WAL.
+    if (version >= 1 && header[18] == 2 && header[19] == 2) {
+        error = WalMessage(path);
+        return StaErrIo;
+    }
     if (version < 1 || header[18] != 1 || header[19] != 1) {
         error = DamagedMessage(path);
         return StaErrIo;
@@ -86,6 +102,24 @@ StaStatus CheckHeader(const std::string& path, const StaPathInfo& info, std::str
     }
     return CheckHeaderBytes(path, header.data(), info.size == 0 ? 0 : static_cast<std::size_t>(n),
                             error);
+}
+
+// SQLite would apply a WAL file beside a file in rollback mode: such a file belongs to an
+// earlier file of that name and must not be mixed into this one.
+StaStatus CheckNoStaleWal(const std::string& path, std::string& error) {
+    char* real = realpath(path.c_str(), nullptr);
+    const std::string wal = std::string(real != nullptr ? real : path.c_str()) + "-wal";
+    std::free(real);
+    unsigned char magic[4] = {};
+    int readError = 0;
+    if (StaReadFileStart(wal, magic, sizeof magic, readError) == 4 && magic[0] == 0x37 &&
+        magic[1] == 0x7f && magic[2] == 0x06 && (magic[3] & 0xFE) == 0x82) {
+        error = "A(z) " + Quoted(path) + " adatfájl mellett egy " + Quoted(wal) +
+                " fájl áll, amely nem ehhez a fájlhoz tartozik; helyezze át vagy törölje, majd "
+                "nyissa meg újra az adatfájlt.";
+        return StaErrIo;
+    }
+    return StaOk;
 }
 
 // A file shorter than its header says gets its own message: a cut-off copy is common.
@@ -411,13 +445,9 @@ StaStatus CheckAndLoad(SqliteDb& db, const std::string& path, std::unique_ptr<St
                        std::string& error) {
     std::int64_t applicationId = 0;
     std::int64_t version = 0;
-    std::string check;
     int rc = db.QueryInt("PRAGMA application_id", applicationId);
     if (rc == SQLITE_OK) {
         rc = db.QueryInt("PRAGMA user_version", version);
-    }
-    if (rc == SQLITE_OK) {
-        rc = db.QueryText("PRAGMA quick_check", check);
     }
     if (rc != SQLITE_OK) {
         error = OpenFailureMessage(path, db, rc);
@@ -431,11 +461,26 @@ StaStatus CheckAndLoad(SqliteDb& db, const std::string& path, std::unique_ptr<St
         error = NewerMessage(path, version);
         return StaErrIo;
     }
-    std::int64_t triggers = 0;
-    if (check != "ok" || version < 1 ||
-        db.QueryInt("SELECT count(*) FROM sqlite_schema WHERE type IN ('trigger', 'view')",
-                    triggers) != SQLITE_OK ||
-        triggers != 0) {
+    // The schema first: it is a few rows, while the integrity check reads the whole file.
+    bool ours = false;
+    rc = StaCheckSchema(db, ours);
+    if (rc != SQLITE_OK) {
+        error = OpenFailureMessage(path, db, rc);
+        return StaErrIo;
+    }
+    if (!ours) {
+        error = "A(z) " + Quoted(path) +
+                " fájl szerkezete eltér a program adatfájljaiétól (más táblák, oszlopok, "
+                "indexek, nézetek vagy triggerek vannak benne), ezért nem nyitható meg.";
+        return StaErrIo;
+    }
+    std::string check;
+    rc = db.QueryText("PRAGMA quick_check", check);
+    if (rc != SQLITE_OK) {
+        error = OpenFailureMessage(path, db, rc);
+        return StaErrIo;
+    }
+    if (check != "ok" || version < 1) {
         error = DamagedMessage(path);
         return StaErrIo;
     }
@@ -444,8 +489,58 @@ StaStatus CheckAndLoad(SqliteDb& db, const std::string& path, std::unique_ptr<St
 
 } // namespace
 
+StaStatus StaStoreCheckPathLength(const std::string& path, std::string& error) {
+    std::string full;
+    if (char* real = realpath(path.c_str(), nullptr)) {
+        full = real;
+        std::free(real);
+    } else if (!path.empty() && path.front() == '/') {
+        full = path;
+    } else {
+        char folder[PATH_MAX];
+        full = std::string(getcwd(folder, sizeof folder) != nullptr ? folder : "") + "/" + path;
+    }
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    const std::size_t limit = vfs != nullptr ? static_cast<std::size_t>(vfs->mxPathname) : 512;
+    if (full.size() > limit) {
+        error = "A(z) " + Quoted(path) + " adatfájl teljes útvonala túl hosszú (" +
+                std::to_string(full.size()) + " bájt; legfeljebb " + std::to_string(limit) +
+                " bájt lehet). Helyezze a fájlt rövidebb útvonalú mappába.";
+        return StaErrIo;
+    }
+    return StaOk;
+}
+
+namespace {
+
+// Why a file that SQLite opened read-only cannot be written: the file or its disk.
+std::string NotWritableReason(const std::string& path) {
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        return StaMessage::SystemReason(errno);
+    }
+    return "nincs hozzá jogosultság";
+}
+
+// A change is saved through a journal beside the file: its folder must take new files.
+StaStatus CheckFolderWritable(const std::string& path, std::string& error) {
+    char* real = realpath(path.c_str(), nullptr);
+    const std::string folder = StaFolderOf(real != nullptr ? real : path);
+    std::free(real);
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        const int reason = errno;
+        error = "A(z) " + Quoted(path) + " adatfájl nem nyitható meg írásra: a mappájába " +
+                (reason == EROFS ? std::string("nem lehet írni (a lemez csak olvasható)")
+                                 : "nincs írási jog") +
+                ", pedig a mentéshez ott jön létre a naplófájl (-journal).";
+        return StaErrIo;
+    }
+    return StaOk;
+}
+
+} // namespace
+
 StaStatus StaStoreOpen(const std::string& path, SqliteDb& db, std::unique_ptr<StaTable>& table,
-                       std::string& error) {
+                       std::string& error, StaAccess access) {
     const StaPathInfo info = StaExaminePath(path);
     switch (info.kind) {
     case StaPathKind::Missing:
@@ -464,8 +559,20 @@ StaStatus StaStoreOpen(const std::string& path, SqliteDb& db, std::unique_ptr<St
     case StaPathKind::Regular:
         break;
     }
+    if (const StaStatus status = StaStoreCheckPathLength(path, error); status != StaOk) {
+        return status;
+    }
     if (const StaStatus status = CheckHeader(path, info, error); status != StaOk) {
         return status;
+    }
+    if (const StaStatus status = CheckNoStaleWal(path, error); status != StaOk) {
+        return status;
+    }
+    const bool readOnly = access == StaAccess::ReadOnly;
+    if (!readOnly) {
+        if (const StaStatus status = CheckFolderWritable(path, error); status != StaOk) {
+            return status;
+        }
     }
 
     auto fail = [&](StaStatus status, std::string message) {
@@ -477,29 +584,40 @@ StaStatus StaStoreOpen(const std::string& path, SqliteDb& db, std::unique_ptr<St
         error = std::move(message);
         return status;
     };
-    int rc = db.Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE);
+    int rc = db.Open(path, (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
+                               SQLITE_OPEN_EXRESCODE);
     if (rc != SQLITE_OK) {
         return fail(StaErrIo, "A(z) " + Quoted(path) + " fájl nem nyitható meg: " +
-                                  StaMessage::SystemReason(db.SystemErrno()) + ".");
+                                  StaMessage::SqliteReason(rc, db.SystemErrno()) + ".");
     }
     // SQLite quietly falls back to reading only; the program must be able to write.
-    if (sqlite3_db_readonly(db.Get(), "main") == 1) {
-        return fail(StaErrIo, "A(z) " + Quoted(path) +
-                                  " fájl nem nyitható meg írásra: nincs hozzá jogosultság.");
+    if (!readOnly && sqlite3_db_readonly(db.Get(), "main") == 1) {
+        return fail(StaErrIo, "A(z) " + Quoted(path) + " fájl nem nyitható meg írásra: " +
+                                  NotWritableReason(path) + ".");
     }
-    rc = Harden(db);
+    rc = readOnly ? HardenConnection(db) : Harden(db);
     if (rc == SQLITE_OK) {
         rc = db.Exec("PRAGMA locking_mode=EXCLUSIVE");
     }
-    // The exclusive lock is taken now and kept until close, even if nothing is ever written.
+    // The lock is taken now and kept until close, even if nothing is ever written: exclusive
+    // for writing; for reading, the shared lock that keeps writers out.
     if (rc == SQLITE_OK) {
-        rc = db.Exec("BEGIN EXCLUSIVE");
+        rc = db.Exec(readOnly ? "BEGIN" : "BEGIN EXCLUSIVE");
+    }
+    if (rc == SQLITE_OK) {
+        if (const StaStatus status = CheckAndLoad(db, path, table, error); status != StaOk) {
+            rc = sqlite3_extended_errcode(db.Get());
+            // An interrupted write must be rolled back first, which needs write access.
+            if (readOnly && rc == SQLITE_READONLY_ROLLBACK &&
+                faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) {
+                fail(status, "");
+                return StaStoreOpen(path, db, table, error, StaAccess::ReadWrite);
+            }
+            return fail(status, error);
+        }
     }
     if (rc != SQLITE_OK) {
         return fail(StaErrIo, OpenFailureMessage(path, db, rc));
-    }
-    if (const StaStatus status = CheckAndLoad(db, path, table, error); status != StaOk) {
-        return fail(status, error);
     }
     rc = db.Exec("COMMIT");
     if (rc != SQLITE_OK) {
@@ -550,27 +668,39 @@ StaStatus StaStoreOpenBytes(const void* bytes, std::size_t size, const std::stri
     return status;
 }
 
-StaStatus StaStoreCommit(SqliteDb& db, StaTable& table, const std::string& path,
-                         std::string& error) {
+StaStatus StaStoreCommit(SqliteDb& db, StaTable& table, const std::string& path, std::string& error,
+                         std::string* reason) {
     if (!table.AnyDirty()) {
         return StaOk;
     }
     int systemError = 0;
     const int rc = CommitTransaction(db, table, systemError);
     if (rc != SQLITE_OK) {
+        const std::string why = StaMessage::SqliteReason(rc, systemError);
         error = "A változtatások mentése a(z) " + Quoted(path) +
-                " adatfájlba nem sikerült: " + StaMessage::SqliteReason(rc, systemError) +
+                " adatfájlba nem sikerült: " + why +
                 ". A fájl a legutóbbi mentéskori állapotában maradt.";
+        if (reason != nullptr) {
+            *reason = why;
+        }
         return StaErrIo;
     }
     return StaOk;
 }
 
-StaStatus StaStoreWriteNew(const std::string& path, const StaTable& table, std::string& error) {
-    SqliteDb db;
+StaStatus StaStoreWriteNew(const std::string& path, const StaTable& table, SqliteDb& db,
+                           std::string& error) {
     int rc = db.Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE);
     if (rc == SQLITE_OK) {
-        rc = Harden(db);
+        rc = HardenConnection(db);
+    }
+    // The file is not published yet: a crash loses nothing, so no sync until it is whole.
+    std::string mode;
+    if (rc == SQLITE_OK) {
+        rc = db.Exec("PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE;");
+    }
+    if (rc == SQLITE_OK) {
+        rc = db.QueryText("PRAGMA journal_mode=DELETE", mode);
     }
     if (rc == SQLITE_OK) {
         rc = db.Exec("BEGIN EXCLUSIVE");
@@ -593,12 +723,12 @@ StaStatus StaStoreWriteNew(const std::string& path, const StaTable& table, std::
         rc = db.Exec("COMMIT");
     }
     if (rc != SQLITE_OK) {
-        error = StaMessage::SqliteReason(rc, db.SystemErrno());
-        return StaErrIo;
-    }
-    rc = db.Close();
-    if (rc != SQLITE_OK) {
-        error = StaMessage::SqliteReason(rc, 0);
+        const int systemError = db.SystemErrno();
+        error = StaMessage::SqliteReason(sqlite3_extended_errcode(db.Get()) != SQLITE_OK
+                                             ? sqlite3_extended_errcode(db.Get())
+                                             : rc,
+                                         systemError);
+        db.Close();
         return StaErrIo;
     }
     return StaOk;

@@ -10,11 +10,17 @@
 #include <memory>
 #include <string>
 
-// Opens an existing file for reading and writing, takes its exclusive lock, checks that it is
-// one of ours in a version we read, and loads it. On failure `db` stays closed and `error`
-// says why.
+enum class StaAccess { ReadWrite, ReadOnly };
+
+// Opens an existing file, takes its lock (exclusive for ReadWrite, shared for ReadOnly, kept
+// until the connection closes), checks that it is one of ours in a version we read, and loads
+// it. On failure `db` stays closed and `error` says why. A ReadOnly open of a file that holds an
+// interrupted write opens it for writing, when it may, so that SQLite can roll the write back.
 StaStatus StaStoreOpen(const std::string& path, SqliteDb& db, std::unique_ptr<StaTable>& table,
-                       std::string& error);
+                       std::string& error, StaAccess access = StaAccess::ReadWrite);
+
+// Refuses a path longer than SQLite can open, with a message that says so.
+StaStatus StaStoreCheckPathLength(const std::string& path, std::string& error);
 
 // The same checks and load over the bytes of a whole file, held in memory; `label` names it
 // in messages. For the fuzz targets, which must not touch the disk.
@@ -26,9 +32,14 @@ StaStatus StaStoreLoad(SqliteDb& db, const std::string& path, std::unique_ptr<St
                        std::string& error);
 
 // Writes what changed since the last commit in one transaction; on failure the file keeps its
-// last committed state and the table stays marked as changed.
-StaStatus StaStoreCommit(SqliteDb& db, StaTable& table, const std::string& path,
-                         std::string& error);
+// last committed state and the table stays marked as changed. `reason` (when given) receives
+// the failure's reason alone.
+StaStatus StaStoreCommit(SqliteDb& db, StaTable& table, const std::string& path, std::string& error,
+                         std::string* reason = nullptr);
 
-// Writes a complete new file with all of `table` into the empty file at `path`, then closes it.
-StaStatus StaStoreWriteNew(const std::string& path, const StaTable& table, std::string& error);
+// Writes a complete new file with all of `table` into the empty, unpublished temporary file at
+// `path` and leaves `db` open on it with its exclusive lock. Nothing is synced: the caller syncs
+// the whole file once before publishing it. The table is not marked clean. On failure `error`
+// holds the reason alone.
+StaStatus StaStoreWriteNew(const std::string& path, const StaTable& table, SqliteDb& db,
+                           std::string& error);

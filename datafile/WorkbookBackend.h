@@ -7,12 +7,15 @@
 class WorkbookBackend final : public WholeFileBackend {
 public:
     static std::unique_ptr<DataFileBackend> Open(const std::string& path, StaFileFormat format,
-                                                 std::string& error);
+                                                 StaAccess access, std::string& error);
+    // A new workbook with one sheet; with `atClose` it appears only when closed (refused
+    // without `replace` when one exists).
     static std::unique_ptr<DataFileBackend> Create(const std::string& path, StaFileFormat format,
-                                                   std::unique_ptr<StaTable> table,
-                                                   std::string& error);
+                                                   std::unique_ptr<StaTable> table, bool atClose,
+                                                   bool replace, std::string& error);
+    // `error` names the file.
     static StaStatus WriteNew(const StaTable& table, const std::string& path, StaFileFormat format,
-                              bool replace, std::string& reason);
+                              bool replace, std::string& error);
 
     StaFileFormat Format() const override { return format_; }
     std::string Description() const override;

@@ -2,6 +2,7 @@
 
 #include "ChmArchive.h"
 #include "ChmViewerWindow.h"
+#include "PlainText.h"
 #include "WhatTopicText.h"
 
 #include <QCoreApplication>
@@ -67,6 +68,8 @@ std::optional<HelpWindowHandle> ChmHelpViewer::Call(HelpWindowHandle owner, cons
             : QString();
     window_->ShowTopic(topic);
     QWidget* ownerWidget = owner == 0 ? nullptr : QWidget::find(owner);
+    // A minimised window comes back as it was before, then to the front.
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
     window_->show();
     if (window_->windowHandle() != nullptr)
         window_->windowHandle()->setTransientParent(
@@ -81,7 +84,8 @@ std::optional<HelpWindowHandle> ChmHelpViewer::ShowPopup(HelpWindowHandle, const
     const QString text = PopupText(helpFile, popup);
     if (text.isEmpty())
         return HelpWindowHandle{0};
-    QWhatsThis::showText(QCursor::pos(), text);
+    // The popup file is plain text: shown literally, never read as markup.
+    QWhatsThis::showText(QCursor::pos(), PlainTextAsRichText(text));
     return HelpWindowHandle{0};
 }
 

@@ -1,7 +1,10 @@
 #include "ChmTextBrowser.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QStringDecoder>
+#include <QStyle>
 #include <QTextDocument>
 
 namespace {
@@ -17,12 +20,27 @@ QString MissingPage(const QString& path) {
                           "<p>A kért oldal nem található a súgófájlban: %1</p></body></html>")
         .arg(path.toHtmlEscaped());
 }
+
+QImage DecodeImage(const QByteArray& bytes) {
+    if (bytes.size() > ChmTextBrowser::MaxImageBytes)
+        return QImage();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() ||
+        static_cast<qint64>(size.width()) * size.height() > ChmTextBrowser::MaxImagePixels)
+        return QImage();
+    return reader.read();
+}
 } // namespace
 
 ChmTextBrowser::ChmTextBrowser(QWidget* parent)
     : QTextBrowser(parent) {
     setOpenExternalLinks(false);
-    setOpenLinks(true);
+    // Links are followed here, so that none reaches a file, the network or another program.
+    setOpenLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, &ChmTextBrowser::FollowLink);
 }
 
 void ChmTextBrowser::SetArchive(std::optional<ChmArchive> archive) {
@@ -45,25 +63,42 @@ QUrl ChmTextBrowser::TopicUrl(const QString& topic) {
     return url;
 }
 
+bool ChmTextBrowser::IsInsideFile(const QUrl& url) {
+    return url.scheme() == kScheme && url.host().isEmpty();
+}
+
+void ChmTextBrowser::FollowLink(const QUrl& link) {
+    const QUrl url = source().resolved(link);
+    if (IsInsideFile(url))
+        setSource(url, QTextDocument::HtmlResource);
+}
+
+QImage ChmTextBrowser::RefusedImage() const {
+    QImage image =
+        style()->standardIcon(QStyle::SP_FileIcon, nullptr, this).pixmap(16, 16).toImage();
+    if (image.isNull()) {
+        image = QImage(1, 1, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+    }
+    return image;
+}
+
+// Every answer is a value, never an empty variant: on an empty one the text document would
+// read the name as a local file itself.
 QVariant ChmTextBrowser::loadResource(int type, const QUrl& name) {
-    if (name.scheme() != kScheme || !archive_)
-        return QTextBrowser::loadResource(type, name);
-    const QString path = name.path();
-    const std::optional<QByteArray> bytes = archive_->Read(path);
+    const std::optional<QByteArray> bytes =
+        IsInsideFile(name) && archive_ ? archive_->Read(name.path()) : std::nullopt;
     switch (type) {
     case QTextDocument::HtmlResource:
-        return bytes ? PageText(*bytes) : MissingPage(path);
+        return bytes ? PageText(*bytes) : MissingPage(name.toDisplayString());
     case QTextDocument::StyleSheetResource:
         return bytes ? PageText(*bytes) : QString();
     case QTextDocument::ImageResource: {
-        if (!bytes)
-            return QVariant();
-        QImage image;
-        if (!image.loadFromData(*bytes))
-            return QVariant();
-        return image;
+        // Without a picture the document would load the name from a file itself.
+        const QImage image = bytes ? DecodeImage(*bytes) : QImage();
+        return image.isNull() ? RefusedImage() : image;
     }
     default:
-        return bytes ? QVariant(*bytes) : QVariant();
+        return bytes.value_or(QByteArray());
     }
 }

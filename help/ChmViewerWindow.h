@@ -1,6 +1,7 @@
 #pragma once
 // The Linux help viewer: a top-level window with the file's table of contents, the topic
 // page and back/forward buttons. It has no parent, so it lives apart from the main window.
+// The contents pane follows the page shown, however it was reached.
 
 #include "ChmArchive.h"
 
@@ -8,6 +9,7 @@
 
 class ChmTextBrowser;
 class QLabel;
+class QSplitter;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -25,8 +27,9 @@ public:
 
 private:
     void FillContents(const ChmArchive& archive);
+    void FitContentsWidth();
     void OpenContentsItem(QTreeWidgetItem* item);
-    void UpdateTitle();
+    void PageChanged(const QUrl& url);
 
     QString filePath_;
     QString defaultTopic_;
@@ -35,4 +38,5 @@ private:
     QLabel* topicTitle_;
     QToolButton* back_;
     QToolButton* forward_;
+    QSplitter* splitter_;
 };

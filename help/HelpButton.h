@@ -1,6 +1,7 @@
 #pragma once
-// The help button of the main window: opens the manual "Sugo.chm" beside the program on its
-// start topic "Sugo.htm". The window keeps AppHelp; it is created here on the first click.
+// The help button of the main window: opens the manual "Sugo.chm" beside the program (or in
+// the installed data folder, ProgramFiles.h) on its start topic "Sugo.htm". F1 opens the same
+// manual through the same class at the topic of a control's help context number. The window keeps AppHelp; it is created here on first use.
 
 #include "HTMLHelp.h"
 
@@ -13,3 +14,9 @@ using HTMLHelpFactory = std::function<std::unique_ptr<HTMLHelp>()>;
 void OpenProgramHelp(std::unique_ptr<HTMLHelp>& AppHelp, HelpWindowHandle callingForm,
                      const QString& programFolder = QString(),
                      const HTMLHelpFactory& create = HTMLHelpFactory());
+
+// The manual at the topic that the context number stands for in the manual's context map;
+// at its start topic when the map has no topic for it.
+void OpenProgramHelpContext(std::unique_ptr<HTMLHelp>& AppHelp, HelpWindowHandle callingForm,
+                            qint32 contextId, const QString& programFolder = QString(),
+                            const HTMLHelpFactory& create = HTMLHelpFactory());

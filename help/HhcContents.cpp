@@ -3,11 +3,16 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
-QString Attribute(const QString& tagBody, const QString& name) {
-    const QRegularExpression pattern(
-        name + QStringLiteral(R"re(\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))re"),
-        QRegularExpression::CaseInsensitiveOption);
+QRegularExpression AttributePattern(const QString& name) {
+    return QRegularExpression(name +
+                                  QStringLiteral(R"re(\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))re"),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+QString Attribute(const QString& tagBody, const QRegularExpression& pattern) {
     const QRegularExpressionMatch match = pattern.match(tagBody);
     if (!match.hasMatch())
         return QString();
@@ -24,6 +29,9 @@ std::vector<ContentsEntry> ParseHhcContents(const QByteArray& hhc) {
     const QString text = decoder.isValid() ? decoder.decode(hhc) : QString::fromUtf8(hhc);
 
     static const QRegularExpression tagPattern(QStringLiteral(R"(<\s*(/?)\s*(\w+)([^>]*)>)"));
+    // Compiled once: a long contents file has a pair of parameters per entry.
+    static const QRegularExpression namePattern = AttributePattern(QStringLiteral("name"));
+    static const QRegularExpression valuePattern = AttributePattern(QStringLiteral("value"));
     std::vector<ContentsEntry> entries;
     int depth = 0;
     bool inObject = false;
@@ -37,7 +45,7 @@ std::vector<ContentsEntry> ParseHhcContents(const QByteArray& hhc) {
             if (!closing) {
                 inObject = true;
                 current = ContentsEntry{};
-                current.Depth = std::max(0, depth - 1);
+                current.Depth = std::clamp(depth - 1, 0, MaxContentsDepth);
             } else if (inObject) {
                 inObject = false;
                 if (!current.Name.isEmpty())
@@ -45,11 +53,11 @@ std::vector<ContentsEntry> ParseHhcContents(const QByteArray& hhc) {
             }
         } else if (name == u"param" && inObject) {
             const QString body = tag.captured(3);
-            const QString param = Attribute(body, QStringLiteral("name")).toLower();
+            const QString param = Attribute(body, namePattern).toLower();
             if (param == u"name")
-                current.Name = Attribute(body, QStringLiteral("value"));
+                current.Name = Attribute(body, valuePattern);
             else if (param == u"local")
-                current.Local = Attribute(body, QStringLiteral("value"));
+                current.Local = Attribute(body, valuePattern);
         }
     }
     return entries;

@@ -7,5 +7,7 @@ void QtHelpMessageBox::Show(const QString& text, const QString& caption, HelpBox
                                      : icon == HelpBoxIcon::Error ? QMessageBox::Critical
                                                                   : QMessageBox::Information;
     QMessageBox box(qtIcon, caption, text, QMessageBox::Ok);
+    // The text may carry a path: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }

@@ -1,5 +1,6 @@
 #include "WhatsThisInstaller.h"
 
+#include "PlainText.h"
 #include "WhatsThisSource.h"
 
 #include <QAction>
@@ -13,8 +14,9 @@ void SetText(QWidget& widget, const WhatsThisSource& source) {
     if (!ok)
         return;
     const QString text = source.Text(number);
+    // The popup file is plain text: shown literally, never read as markup.
     if (!text.isEmpty())
-        widget.setWhatsThis(text);
+        widget.setWhatsThis(PlainTextAsRichText(text));
 }
 } // namespace
 

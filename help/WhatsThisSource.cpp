@@ -2,10 +2,12 @@
 
 #include "ChmArchive.h"
 #include "HelpPaths.h"
+#include "ProgramFiles.h"
 #include "WhatTopicText.h"
 
 QString WhatsThisSourceFor(const QString& programFolder) {
-    return JoinHelpPath(programFolder, QStringLiteral("Sugo.chm::/WhatTopic.txt"));
+    return JoinHelpPath(ProgramHelpFolder(programFolder),
+                        QStringLiteral("Sugo.chm::/WhatTopic.txt"));
 }
 
 WhatsThisSource::WhatsThisSource(const QString& source) {

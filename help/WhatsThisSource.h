@@ -1,7 +1,8 @@
 #pragma once
 // The program's What's-This help source: a text-popup file inside a compiled help file,
 // named as "<help file>::/<popup file>". Main registers
-// WhatsThisSourceFor(program folder) = "<folder>/Sugo.chm::/WhatTopic.txt".
+// WhatsThisSourceFor(program folder) = "<folder>/Sugo.chm::/WhatTopic.txt", where <folder>
+// is the one that holds the manual (ProgramHelpFolder).
 
 #include <QString>
 

@@ -21,6 +21,33 @@ HelpWindowHandle FromHwnd(HWND hwnd) {
     return reinterpret_cast<HelpWindowHandle>(hwnd);
 }
 
+// The viewer's records as its 8-bit entry point HtmlHelpA reads them. htmlhelp.h declares
+// them with TCHAR texts, which a Unicode build (Qt's default on Windows) makes wide.
+struct AnsiAkLink {
+    int cbStruct;
+    BOOL fReserved;
+    LPCSTR pszKeywords;
+    LPCSTR pszUrl;
+    LPCSTR pszMsgText;
+    LPCSTR pszMsgTitle;
+    LPCSTR pszWindow;
+    BOOL fIndexOnFail;
+};
+static_assert(sizeof(AnsiAkLink) == sizeof(HH_AKLINK));
+
+struct AnsiPopup {
+    int cbStruct;
+    HINSTANCE hinst;
+    UINT idString;
+    LPCSTR pszText;
+    POINT pt;
+    COLORREF clrForeground;
+    COLORREF clrBackground;
+    RECT rcMargins;
+    LPCSTR pszFont;
+};
+static_assert(sizeof(AnsiPopup) == sizeof(HH_POPUP));
+
 COLORREF ToColorRef(const QColor& color) {
     return color.isValid() ? RGB(color.red(), color.green(), color.blue()) : COLORREF(-1);
 }
@@ -43,7 +70,7 @@ public:
         const QByteArray defaultUrl = request.DefaultUrl.toLocal8Bit();
         const QByteArray msgText = request.MsgText.toLocal8Bit();
         const QByteArray msgTitle = request.MsgTitle.toLocal8Bit();
-        HH_AKLINK link{};
+        AnsiAkLink link{};
         link.cbStruct = sizeof(link);
         link.pszKeywords = keyword.constData();
         link.pszUrl = defaultUrl.isEmpty() ? nullptr : defaultUrl.constData();
@@ -91,7 +118,7 @@ public:
                                     .toLocal8Bit();
         POINT cursor{};
         GetCursorPos(&cursor);
-        HH_POPUP record{};
+        AnsiPopup record{};
         record.cbStruct = sizeof(record);
         record.hinst = nullptr;
         record.idString = popup.PopupFile.isEmpty() ? 0 : static_cast<UINT>(popup.PopupId);
@@ -116,7 +143,9 @@ private:
             library_ = LoadLibraryA("hhctrl.ocx");
         if (library_ == nullptr)
             return nullptr;
-        return reinterpret_cast<HtmlHelpFunction>(GetProcAddress(library_, "HtmlHelpA"));
+        // Through a function type without parameters, which the compiler accepts as generic.
+        return reinterpret_cast<HtmlHelpFunction>(
+            reinterpret_cast<void (*)()>(GetProcAddress(library_, "HtmlHelpA")));
     }
 
     HMODULE library_ = nullptr;

@@ -1,17 +1,17 @@
 #include "DataFileDialogs.h"
 
+#include "FileFailureText.h"
 #include "ProgramTexts.h"
 #include "StaFile.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
-OpenFileRequest DataFileRequest(const QString& programFolder, bool allowNewFile) {
+OpenFileRequest DataFileRequest(const QString& dataFolder, bool allowNewFile) {
     OpenFileRequest request;
     request.HideReadOnly = true;
     request.AllowNewFile = allowNewFile;
-    request.InitialFolder = QDir(programFolder).filePath(ProgramTexts::DataFolderName);
+    request.InitialFolder = dataFolder;
     request.Filter = ProgramTexts::DataFileFilter;
     request.SelectedFilter = 0;
     return request;
@@ -38,7 +38,7 @@ QString WithFilterExtension(const OpenFileAnswer& answer, const QString& filter,
 QString OpenFailedMessage() {
     const QString program = QString::fromStdString(StaLastErrorProgram());
     if (program.isEmpty()) {
-        return ProgramTexts::OpenFailedText;
+        return FileFailureText(ProgramTexts::OpenFailedText);
     }
     // The Hungarian article: "az" before a vowel.
     const bool vowel = QStringLiteral("AÁEÉIÍOÓÖŐUÚÜŰ").contains(program.front().toUpper());

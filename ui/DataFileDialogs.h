@@ -6,8 +6,8 @@
 
 #include <QString>
 
-// A dialog over the Adatok folder offering every data format, the program's own first.
-OpenFileRequest DataFileRequest(const QString& programFolder, bool allowNewFile);
+// A dialog over the data folder offering every data format, the program's own first.
+OpenFileRequest DataFileRequest(const QString& dataFolder, bool allowNewFile);
 
 // The chosen path; a name without an extension gets the chosen filter's (its first pattern's;
 // .sta for "all data files"). With `onlyIfMissing`, only when the bare name is no file.
@@ -15,6 +15,6 @@ QString WithFilterExtension(const OpenFileAnswer& answer, const QString& filter,
                             bool onlyIfMissing);
 
 // "A fájl megnyitása NEM sikerült ! / Zárja be az adatfájlt ..." for the library's last
-// failure: when a spreadsheet program has the file open, the second line names it and the
-// library's reason follows after an empty line.
+// failure, with its reason after an empty line; when a spreadsheet program has the file open,
+// the second line names that program.
 QString OpenFailedMessage();

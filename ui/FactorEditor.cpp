@@ -8,21 +8,31 @@
 #include "Twips.h"
 #include "UserDialogs.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTableWidget>
+#include <QWindow>
 
 #include <algorithm>
 
 namespace {
-// Where the editor sits relative to the cell, in twips, the grid standing at 240, 720 in the
-// panel: 10 twips right of and 20 twips above the cell.
-constexpr int EditorLeftOffset = 250;
-constexpr int EditorTopOffset = 700;
-constexpr int EditorHeightShrink = 50;
 constexpr int ProvisionalWidthShrink = 5;
 constexpr int ProvisionalHeightShrink = 200;
+
+bool IsEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// A key that types text into a cell: a printable character without Ctrl, Alt or Meta.
+bool TypesText(const QKeyEvent& key) {
+    constexpr Qt::KeyboardModifiers commandKeys =
+        Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const QString text = key.text();
+    return !(key.modifiers() & commandKeys) && !text.isEmpty() && text.front().isPrint();
+}
 } // namespace
 
 FactorEditor::FactorEditor(QTableWidget& grid, QLineEdit& edit, AppState& state,
@@ -32,7 +42,7 @@ FactorEditor::FactorEditor(QTableWidget& grid, QLineEdit& edit, AppState& state,
     , edit_(edit)
     , state_(state)
     , dialogs_(dialogs) {
-    connect(&grid_, &QTableWidget::cellDoubleClicked, this, &FactorEditor::Open);
+    connect(&grid_, &QTableWidget::cellDoubleClicked, this, [this] { Open(); });
     grid_.installEventFilter(this);
     edit_.installEventFilter(this);
 }
@@ -49,61 +59,166 @@ bool FactorEditor::IsOpen() const {
     return edit_.isVisible();
 }
 
+bool FactorEditor::CommitPending() {
+    if (!pending_ || !IsOpen()) {
+        return true;
+    }
+    return Commit(edit_.hasFocus() ? AfterCommit::FocusGrid : AfterCommit::KeepFocus);
+}
+
 bool FactorEditor::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &grid_ && event->type() == QEvent::FocusIn) {
-        // Whatever gives the grid the focus drops the editor's text unapplied.
-        edit_.hide();
-    } else if (watched == &edit_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Commit();
+    const QEvent::Type type = event->type();
+    if (watched == &grid_) {
+        if (type == QEvent::FocusIn) {
+            // Whatever gives the grid the focus drops an uncommitted text unapplied (Esc).
+            Close();
+        } else if (type == QEvent::KeyPress && GridKeyPress(*static_cast<QKeyEvent*>(event))) {
             return true;
         }
-        if (key == Qt::Key_Escape) {
-            grid_.setFocus(Qt::OtherFocusReason);
+    } else if (watched == &edit_) {
+        if (type == QEvent::KeyPress && EditKeyPress(*static_cast<QKeyEvent*>(event))) {
             return true;
         }
-    } else if (watched == &edit_ && event->type() == QEvent::MouseButtonRelease) {
-        // A click places the cursor on press; selecting on release makes the selection stay.
-        SelectAll();
+        if (type == QEvent::MouseButtonRelease) {
+            // A click places the cursor on press; selecting on release makes the selection stay.
+            SelectAll();
+        } else if (type == QEvent::FocusOut && !pending_) {
+            // Committed by Tab or by a click elsewhere: the editor closes as the focus leaves.
+            Close();
+        }
+    } else if (watched == watchedWindow_ && type == QEvent::MouseButtonPress) {
+        return WindowMousePress(*static_cast<QMouseEvent*>(event));
     }
     return QObject::eventFilter(watched, event);
 }
 
-void FactorEditor::Open() {
+bool FactorEditor::GridKeyPress(QKeyEvent& key) {
+    if (grid_.currentColumn() != FillFactorGrid::ValueColumn || grid_.currentRow() < 1) {
+        return false;
+    }
+    if ((IsEnter(key.key()) && !(key.modifiers() & ~Qt::KeypadModifier)) ||
+        (key.key() == Qt::Key_F2 && key.modifiers() == Qt::NoModifier)) {
+        Open();
+        return true;
+    }
+    if (TypesText(key)) {
+        const QString typed = key.text();
+        Open(&typed);
+        return true;
+    }
+    return false;
+}
+
+bool FactorEditor::EditKeyPress(const QKeyEvent& key) {
+    if (IsEnter(key.key())) {
+        Commit(AfterCommit::FocusGrid);
+        return true;
+    }
+    if (key.key() == Qt::Key_Escape) {
+        pending_ = false;
+        grid_.setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) {
+        // Accepted: the key goes on and moves the focus, which closes the editor. Rejected:
+        // the key is spent and the editor keeps the focus.
+        return pending_ && !Commit(AfterCommit::KeepFocus);
+    }
+    return false;
+}
+
+// A press reaches the native window before any widget takes the focus, so a value that the
+// range test rejects can stop the click there, before it presses a button.
+bool FactorEditor::WindowMousePress(const QMouseEvent& press) {
+    if (!pending_ || !IsOpen()) {
+        return false;
+    }
+    QWidget& window = *edit_.window();
+    QWidget* target = window.childAt(press.position().toPoint());
+    if (!TakesFocusFromEditor(target != nullptr ? target : &window)) {
+        return false;
+    }
+    return !Commit(AfterCommit::KeepFocus);
+}
+
+// The widget that a click on `target` gives the focus to, walked up as the toolkit does it.
+bool FactorEditor::TakesFocusFromEditor(QWidget* target) const {
+    for (QWidget* w = target; w != nullptr; w = w->parentWidget()) {
+        if (w == &edit_) {
+            return false;
+        }
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
+            return true;
+        }
+        const QWidget* holder = w->focusProxy() != nullptr ? w->focusProxy() : w;
+        if (w->isWindow() || holder->hasFocus()) {
+            return false;
+        }
+    }
+    return false;
+}
+
+void FactorEditor::Open(const QString* typed) {
     const int row = grid_.currentRow();
     if (grid_.currentColumn() != FillFactorGrid::ValueColumn || row < 1) {
         return;
     }
-    const QRect cell = CellRectTwips(grid_, row, FillFactorGrid::ValueColumn);
-    edit_.setGeometry(
-        TwipsToPixels(QRect(cell.left() + EditorLeftOffset, cell.top() + EditorTopOffset,
-                            cell.width(), cell.height() - EditorHeightShrink)));
+    // The editor covers the cell exactly, inside the grid lines.
+    const QRect cell = grid_.visualRect(grid_.model()->index(row, FillFactorGrid::ValueColumn));
+    const QWidget* panel = edit_.parentWidget();
+    edit_.setGeometry(QRect(grid_.viewport()->mapTo(panel, cell.topLeft()), cell.size()));
     edit_.show();
     edit_.raise();
-    edit_.setText(CellText(grid_, row, FillFactorGrid::ValueColumn));
-    SelectAll();
+    if (typed != nullptr) {
+        edit_.setText(*typed);
+        edit_.deselect();
+        edit_.end(false);
+    } else {
+        edit_.setText(CellText(grid_, row, FillFactorGrid::ValueColumn));
+        SelectAll();
+    }
+    pending_ = true;
     edit_.setFocus(Qt::OtherFocusReason);
+    if (QWindow* window = edit_.window()->windowHandle(); window != watchedWindow_) {
+        if (watchedWindow_) {
+            watchedWindow_->removeEventFilter(this);
+        }
+        watchedWindow_ = window;
+        if (window != nullptr) {
+            window->installEventFilter(this);
+        }
+    }
 }
 
-void FactorEditor::Commit() {
-    Q_EMIT EnterPressed();
+bool FactorEditor::Commit(AfterCommit after) {
+    Q_EMIT CommitAttempted();
     const int row = grid_.currentRow();
     if (row < 1) {
-        return;
+        return true;
     }
     FactorTable& factors = state_.Experiment.Factors;
     if (CommitFactorEdit(factors, row, edit_.text(), state_.Experiment.DecimalSeparator)) {
+        pending_ = false;
         grid_.setCurrentCell(row, FillFactorGrid::ValueColumn);
         SetCellText(grid_, row, FillFactorGrid::ValueColumn, NumberText(factors.FactorValue(row)));
-        grid_.setFocus(Qt::OtherFocusReason);
-        edit_.hide();
-        return;
+        if (after == AfterCommit::FocusGrid) {
+            grid_.setFocus(Qt::OtherFocusReason);
+            Close();
+        } else if (!edit_.hasFocus()) {
+            Close();
+        }
+        return true;
     }
     dialogs_.ShowMessage(ProgramTexts::OutOfRangeText, ProgramTexts::BadDataCaption,
                          MessageIcon::Warning);
     SelectAll();
     edit_.setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+void FactorEditor::Close() {
+    pending_ = false;
+    edit_.hide();
 }
 
 void FactorEditor::SelectAll() {

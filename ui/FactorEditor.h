@@ -1,13 +1,19 @@
-// The in-place editor `Edit` over the value column of MSFlexGrid1: opened by a double-click,
-// committed by Enter through CommitFactorEdit, dropped by Esc or whenever the grid takes the
-// focus.
+// The in-place editor `Edit` over the value column of MSFlexGrid1. A double-click, Enter, F2
+// or typing on a value cell opens it. Its text counts once the editor closes: Enter, Tab, a
+// click that moves the focus elsewhere, "Számol" and the log button commit it through
+// CommitFactorEdit (a rejected value keeps the editor open after the warning); Esc drops it.
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 struct AppState;
+class QKeyEvent;
 class QLineEdit;
+class QMouseEvent;
 class QTableWidget;
+class QWidget;
+class QWindow;
 class UserDialogs;
 
 class FactorEditor final : public QObject {
@@ -21,21 +27,37 @@ public:
     // height - 200 twips.
     void SetProvisionalSize();
     bool IsOpen() const;
+    // Commits an open editor's text before another action uses the factor values. True when
+    // nothing was pending or the value was accepted; false when it was rejected: the warning
+    // has been shown and the editor keeps the focus, so the caller must not go on.
+    bool CommitPending();
 
 Q_SIGNALS:
-    // Enter was pressed in the editor, whether the value is then accepted or not.
-    void EnterPressed();
+    // A typed value was offered to the range test, whether it was then accepted or not.
+    void CommitAttempted();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Open();
-    void Commit();
+    enum class AfterCommit { FocusGrid, KeepFocus };
+
+    bool GridKeyPress(QKeyEvent& key);
+    bool EditKeyPress(const QKeyEvent& key);
+    bool WindowMousePress(const QMouseEvent& press);
+    bool TakesFocusFromEditor(QWidget* target) const;
+    void Open(const QString* typed = nullptr);
+    bool Commit(AfterCommit after);
+    void Close();
     void SelectAll();
 
     QTableWidget& grid_;
     QLineEdit& edit_;
     AppState& state_;
     UserDialogs& dialogs_;
+    // The editor is open and its text has not been committed yet.
+    bool pending_ = false;
+    // The main window's native window, watched while the editor is open: its mouse presses
+    // arrive there before any widget takes the focus.
+    QPointer<QWindow> watchedWindow_;
 };

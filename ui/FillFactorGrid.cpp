@@ -67,7 +67,10 @@ QString CellText(const QTableWidget& grid, int row, int column) {
 }
 
 void SetCellText(QTableWidget& grid, int row, int column, const QString& text) {
-    Cell(grid, row, column).setText(text);
+    QTableWidgetItem& item = Cell(grid, row, column);
+    item.setText(text);
+    // A long number is cut in its cell; its tooltip shows it whole.
+    item.setToolTip(text);
 }
 
 QRect CellRectTwips(const QTableWidget& grid, int row, int column) {

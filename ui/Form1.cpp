@@ -1,7 +1,9 @@
 #include "Form1.h"
 
 #include "AppState.h"
+#include "ContextHelpKey.h"
 #include "DecimalText.h"
+#include "EnterPressesButton.h"
 #include "FactorEditor.h"
 #include "HelpButton.h"
 #include "ProgramTexts.h"
@@ -11,6 +13,7 @@
 #include "ui_Form1.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QHeaderView>
 #include <QScreen>
 
@@ -22,6 +25,15 @@ static void InitIconResources() {
 namespace {
 constexpr int OuterWidthTwips = 6115;
 constexpr int GridRowHeightTwips = 300;
+
+std::function<QString()> DialogFolder(const Form1Services& services) {
+    if (services.DataFolder) {
+        return services.DataFolder;
+    }
+    return [folder = services.ProgramFolder] {
+        return QDir(folder).filePath(ProgramTexts::DataFolderName);
+    };
+}
 } // namespace
 
 Form1::Form1(AppState& state, Form1Services services, QWidget* parent)
@@ -29,7 +41,7 @@ Form1::Form1(AppState& state, Form1Services services, QWidget* parent)
     , state_(state)
     , services_(std::move(services))
     , ui_(std::make_unique<Ui::Form1>())
-    , log_(state, *services_.Dialogs, services_.ProgramFolder)
+    , log_(state, *services_.Dialogs, DialogFolder(services_))
     , exit_(state, log_, services_.EndProgram) {
     InitIconResources();
     ui_->setupUi(this);
@@ -43,9 +55,13 @@ Form1::Form1(AppState& state, Form1Services services, QWidget* parent)
     grid.setCurrentCell(1, 0);
     editor_ = new FactorEditor(grid, *ui_->Edit, state_, *services_.Dialogs, this);
     series_ = std::make_unique<SeriesPanel>(
-        state_, *services_.Dialogs, services_.ProgramFolder,
+        state_, *services_.Dialogs, DialogFolder(services_),
         SeriesPanelWidgets{ui_->Command6, ui_->Label3, ui_->Shape1, ui_->Shape2}, this);
     ConnectHandlers();
+    InstallEnterPressesButtons(*this);
+    InstallContextHelpKey(*this, [this](qint32 contextId) {
+        OpenProgramHelpContext(state_.AppHelp, winId(), contextId, services_.ProgramFolder);
+    });
     Load();
 }
 
@@ -76,7 +92,7 @@ void Form1::ConnectHandlers() {
     connect(ui_->Command4, &QPushButton::clicked, this, &Form1::Command4Clicked);
     connect(ui_->Command5, &QPushButton::clicked, this, [this] { series_->OnBrowseClicked(); });
     connect(ui_->Command6, &QToolButton::clicked, this, [this] { series_->OnStartClicked(); });
-    connect(editor_, &FactorEditor::EnterPressed, ui_->Command1,
+    connect(editor_, &FactorEditor::CommitAttempted, ui_->Command1,
             [this] { ui_->Command1->setEnabled(true); });
 }
 
@@ -122,6 +138,10 @@ void Form1::Option2Clicked() {
 }
 
 void Form1::Command1Clicked() {
+    // The value on screen is the value measured: a pending edit counts first, or nothing does.
+    if (!editor_->CommitPending()) {
+        return;
+    }
     Experiment& experiment = state_.Experiment;
     const SimulationResult result = ObtainMeasurement(experiment);
     if (!result.Ok()) {
@@ -142,6 +162,9 @@ void Form1::Command2Clicked() {
 }
 
 void Form1::Command3Clicked() {
+    if (!editor_->CommitPending()) {
+        return;
+    }
     const OpenDataFile& file = state_.OpenDataFile;
     if (file.DataFileOpen && file.OpenFileKind == OpenFileKind::DesignFile) {
         services_.Dialogs->ShowMessage(ProgramTexts::CloseOtherFileFirstText,

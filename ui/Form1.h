@@ -27,6 +27,9 @@ struct Form1Services {
     UserDialogs* Dialogs = nullptr;
     QString ProgramFolder;
     std::function<void()> EndProgram;
+    // The folder the file dialogs start in, asked each time one opens (DataFolder.h); unset:
+    // the program's "Adatok".
+    std::function<QString()> DataFolder = {};
 };
 
 class Form1 final : public QWidget {

@@ -1,6 +1,8 @@
 #include "Form2.h"
 
 #include "ColumnSelection.h"
+#include "EnterPressesButton.h"
+#include "PlainText.h"
 #include "Twips.h"
 #include "UserDialogs.h"
 #include "ui_Form2.h"
@@ -8,7 +10,8 @@
 #include <QPushButton>
 
 namespace {
-constexpr std::size_t NameBufferBytes = 10;
+// Room for the longest name the library keeps, and its NUL.
+constexpr std::size_t NameBufferBytes = StaMaxNameBytes + 1;
 } // namespace
 
 Form2::Form2(StaHandle dataFileHandle, std::int16_t factorCount, UserDialogs& dialogs,
@@ -25,19 +28,32 @@ Form2::Form2(StaHandle dataFileHandle, std::int16_t factorCount, UserDialogs& di
     setFixedSize(size());
     connect(ui_->Command1, &QPushButton::clicked, this, &Form2::OnOkClicked);
     connect(ui_->Command2, &QPushButton::clicked, this, &Form2::OnCancelClicked);
+    InstallEnterPressesButtons(*this);
     Load();
 }
 
 Form2::~Form2() = default;
 
 void Form2::Load() {
-    const std::int16_t n = StaGetNVars(handle_);
-    for (std::int16_t v = 1; v <= n; ++v) {
-        QByteArray buffer(NameBufferBytes, '\0');
-        if (StaGetVarName(handle_, v, buffer.data(), NameBufferBytes) != StaOk) {
+    // A file may hold 32,767 variables: the count runs in a wider type than the numbers.
+    const int n = StaGetNVars(handle_);
+    QStringList items;
+    items.reserve(std::max(n, 0));
+    QByteArray buffer(NameBufferBytes, '\0');
+    for (int v = 1; v <= n; ++v) {
+        buffer.fill('\0');
+        if (StaGetVarName(handle_, static_cast<std::int16_t>(v), buffer.data(), NameBufferBytes) !=
+            StaOk) {
             buffer.fill('\0');
         }
-        ui_->List1->addItem(VariableItemText(v, TextFromAnsiBuffer(buffer)));
+        items.append(VariableItemText(v, TextFromAnsiBuffer(buffer)));
+    }
+    // One insertion, and items of one height (set in the form), keep the dialog quick for
+    // many variables; a name cut in the middle to fit is read whole in its tooltip.
+    ui_->List1->addItems(items);
+    for (int i = 0; i < ui_->List1->count(); ++i) {
+        QListWidgetItem* item = ui_->List1->item(i);
+        item->setToolTip(PlainTextToolTip(item->text()));
     }
     ui_->Label1->setText(QStringLiteral("Jelölje ki a faktorokat tartalmazó oszlopokat. A "
                                         "faktoroknak egymás utáni oszlopokban kell "

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "DataFileDialogs.h"
 #include "DesignSeries.h"
+#include "FileFailureText.h"
 #include "ProgramTexts.h"
 #include "StaFile.h"
 #include "UserDialogs.h"
@@ -18,10 +19,11 @@ QByteArray LibraryText(const QString& text) {
 
 } // namespace
 
-MeasurementLog::MeasurementLog(AppState& state, UserDialogs& dialogs, QString programFolder)
+MeasurementLog::MeasurementLog(AppState& state, UserDialogs& dialogs,
+                               std::function<QString()> dataFolder)
     : state_(state)
     , dialogs_(dialogs)
-    , programFolder_(std::move(programFolder)) {}
+    , dataFolder_(std::move(dataFolder)) {}
 
 bool MeasurementLog::IsOpen() const {
     const OpenDataFile& file = state_.OpenDataFile;
@@ -29,7 +31,7 @@ bool MeasurementLog::IsOpen() const {
 }
 
 bool MeasurementLog::CreateMeasurementLog() {
-    const OpenFileRequest request = DataFileRequest(programFolder_, true);
+    const OpenFileRequest request = DataFileRequest(dataFolder_(), true);
     // A name typed without an extension would be hidden by the filter it was typed under.
     const QString path =
         WithFilterExtension(dialogs_.AskOpenFileName(request), request.Filter, false);
@@ -116,6 +118,6 @@ bool MeasurementLog::CloseMeasurementLog() {
 }
 
 void MeasurementLog::ReportFailure(const QString& text) {
-    dialogs_.ShowMessage(text + QStringLiteral("\r\n\r\n") + QString::fromStdString(StaLastError()),
-                         ProgramTexts::FileErrorCaption, MessageIcon::Warning);
+    dialogs_.ShowMessage(FileFailureText(text), ProgramTexts::FileErrorCaption,
+                         MessageIcon::Warning);
 }

@@ -9,12 +9,15 @@
 
 #include <QString>
 
+#include <functional>
+
 struct AppState;
 class UserDialogs;
 
 class MeasurementLog {
 public:
-    MeasurementLog(AppState& state, UserDialogs& dialogs, QString programFolder);
+    // `dataFolder` gives the folder the file dialog starts in.
+    MeasurementLog(AppState& state, UserDialogs& dialogs, std::function<QString()> dataFolder);
 
     bool IsOpen() const;
 
@@ -35,5 +38,5 @@ private:
 
     AppState& state_;
     UserDialogs& dialogs_;
-    QString programFolder_;
+    std::function<QString()> dataFolder_;
 };

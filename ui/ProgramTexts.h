@@ -53,8 +53,11 @@ inline const QString RecordNotSavedText =
     QStringLiteral("A mérés eredménye NEM került be a fájlba !");
 inline const QString LogNotPreparedText =
     QStringLiteral("A fájl oszlopainak elnevezése NEM sikerült, a fájl nem használható !");
+// Every record was committed when it was made; only the removal of the trailing empty case is
+// lost when the close fails.
 inline const QString LogNotClosedText =
-    QStringLiteral("A fájl lezárása NEM sikerült, a fájl tartalma hiányos lehet !");
+    QStringLiteral("A fájl lezárása NEM sikerült ! A rögzített mérések mind a fájlban vannak, "
+                   "de a végén maradt egy üres eset.");
 inline const QString ReplaceFileCaption = QStringLiteral("A fájl már létezik");
 inline const QString ReplaceFileQuestion =
     QStringLiteral("A(z) %1 fájl már létezik.\r\n\r\nLecseréli egy új, üres fájlra?");

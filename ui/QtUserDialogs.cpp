@@ -19,7 +19,8 @@ QWidget* Owner() {
     return nullptr;
 }
 
-// The program's texts break lines with CR LF; a Qt label wants LF alone.
+// The program's texts break lines with CR LF; a Qt label wants LF alone. Texts often carry a
+// path or a name from a file, so every box shows its text as plain text.
 QString Displayed(QString text) {
     return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
@@ -70,6 +71,7 @@ QStringList QtNameFilters(const QString& filter) {
 
 void QtUserDialogs::ShowMessage(const QString& text, const QString& caption, MessageIcon icon) {
     QMessageBox box(BoxIcon(icon), caption, Displayed(text), QMessageBox::Ok, Owner());
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -102,6 +104,7 @@ OpenFileAnswer QtUserDialogs::AskOpenFileName(const OpenFileRequest& request) {
 bool QtUserDialogs::AskYesNo(const QString& text, const QString& caption) {
     QMessageBox box(QMessageBox::Question, caption, Displayed(text),
                     QMessageBox::Yes | QMessageBox::No, Owner());
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

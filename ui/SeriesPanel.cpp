@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "DataFileDialogs.h"
 #include "DesignSeries.h"
+#include "FileFailureText.h"
 #include "FilledRectangle.h"
 #include "Form2.h"
 #include "ProgramTexts.h"
@@ -13,11 +14,11 @@
 #include <QFile>
 #include <QLabel>
 
-SeriesPanel::SeriesPanel(AppState& state, UserDialogs& dialogs, QString programFolder,
+SeriesPanel::SeriesPanel(AppState& state, UserDialogs& dialogs, std::function<QString()> dataFolder,
                          SeriesPanelWidgets widgets, QWidget* dialogParent)
     : state_(state)
     , dialogs_(dialogs)
-    , programFolder_(std::move(programFolder))
+    , dataFolder_(std::move(dataFolder))
     , w_(widgets)
     , dialogParent_(dialogParent) {}
 
@@ -32,12 +33,15 @@ void SeriesPanel::OnBrowseClicked() {
 
 void SeriesPanel::LoadDesignFile() {
     OpenDataFile& file = state_.OpenDataFile;
-    const OpenFileRequest request = DataFileRequest(programFolder_, false);
+    const OpenFileRequest request = DataFileRequest(dataFolder_(), false);
     file.DataFileName =
         WithFilterExtension(dialogs_.AskOpenFileName(request), request.Filter, true);
     if (file.DataFileName.isEmpty()) {
         return;
     }
+    // The closed file dialog's picture must not stay over the window while a large design
+    // opens: paint the window now, without handling any input.
+    RepaintWindow();
     file.DataFileHandle = StaOpenFile(QFile::encodeName(file.DataFileName).constData());
     if (file.DataFileHandle == 0) {
         dialogs_.ShowMessage(OpenFailedMessage(), ProgramTexts::FileErrorCaption,
@@ -83,10 +87,14 @@ bool SeriesPanel::LocateFactorColumns(std::int16_t variableCount) {
         state_.FactorColumnOffset = 0;
         return true;
     }
-    Form2 dialog(state_.OpenDataFile.DataFileHandle, state_.Experiment.Factors.FactorCount,
-                 dialogs_, dialogParent_);
-    dialog.exec();
-    state_.FactorColumnOffset = dialog.FactorColumnOffset();
+    {
+        Form2 dialog(state_.OpenDataFile.DataFileHandle, state_.Experiment.Factors.FactorCount,
+                     dialogs_, dialogParent_);
+        dialog.exec();
+        state_.FactorColumnOffset = dialog.FactorColumnOffset();
+    }
+    // The same for the column dialog before the range test.
+    RepaintWindow();
     return state_.FactorColumnOffset != ColumnSelectionCancelled;
 }
 
@@ -131,6 +139,12 @@ void SeriesPanel::ShowProgress(std::int64_t done, std::int64_t total) {
     repaintClock_.start();
     // Paints at once without processing input, so a click cannot interrupt the loop.
     w_.Shape2->repaint();
+}
+
+void SeriesPanel::RepaintWindow() {
+    if (dialogParent_ != nullptr && dialogParent_->window()->isVisible()) {
+        dialogParent_->window()->repaint();
+    }
 }
 
 void SeriesPanel::HideProgress() {

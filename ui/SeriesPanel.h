@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 struct AppState;
 class UserDialogs;
@@ -24,7 +25,8 @@ struct SeriesPanelWidgets {
 
 class SeriesPanel {
 public:
-    SeriesPanel(AppState& state, UserDialogs& dialogs, QString programFolder,
+    // `dataFolder` gives the folder the file dialog starts in.
+    SeriesPanel(AppState& state, UserDialogs& dialogs, std::function<QString()> dataFolder,
                 SeriesPanelWidgets widgets, QWidget* dialogParent);
 
     // "Tallózás...": refused while any data file is open.
@@ -37,11 +39,12 @@ private:
     bool LocateFactorColumns(std::int16_t variableCount);
     void ShowProgress(std::int64_t done, std::int64_t total);
     void HideProgress();
+    void RepaintWindow();
     void CloseDesignFile();
 
     AppState& state_;
     UserDialogs& dialogs_;
-    QString programFolder_;
+    std::function<QString()> dataFolder_;
     SeriesPanelWidgets w_;
     QWidget* dialogParent_;
     QElapsedTimer repaintClock_;

@@ -1,15 +1,30 @@
-// The program: Qt set up in Hungarian, start-up, then the window's event loop.
+// The program: --help and --version without a display; otherwise Qt set up in Hungarian,
+// start-up, then the window's event loop.
 #include "AppSetup.h"
 #include "AppState.h"
+#include "DataFolder.h"
+#include "ProgramOptions.h"
 #include "QtUserDialogs.h"
+#include "SignalExit.h"
 #include "Startup.h"
 #include "WhatsThisSource.h"
 
 #include <QApplication>
 #include <QTranslator>
 
+#include <iostream>
+
 int main(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    if (const auto status = AnswerInformationOption(arguments, std::cout)) {
+        return *status;
+    }
+
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral(MERESSZIM_APP_ID));
     QTranslator translator;
     InstallHungarianTranslation(app, translator);
     ApplyProgramFont(app);
@@ -19,12 +34,21 @@ int main(int argc, char* argv[]) {
     StartupServices services;
     services.Window.Dialogs = &dialogs;
     services.Window.ProgramFolder = QCoreApplication::applicationDirPath();
+    services.Window.DataFolder = [places =
+                                      StandardDataFolderPlaces(services.Window.ProgramFolder)] {
+        return PrepareDataFolder(places);
+    };
     services.Window.EndProgram = [] { QCoreApplication::exit(0); };
     services.RegisterHelpFile = [&state, folder = services.Window.ProgramFolder] {
         state.WhatsThisHelpSource = WhatsThisSourceFor(folder);
     };
 
     std::unique_ptr<Form1> window;
+    const SignalExit signalExit([&window] {
+        if (window) {
+            window->close();
+        }
+    });
     try {
         window = Main(state, ConfigTextTable::Shipped(), services);
     } catch (const ConfigError& error) {

@@ -1,6 +1,7 @@
 #include "CsvBackend.h"
 
 #include "CsvWriter.h"
+#include "StaMessages.h"
 
 #include <unistd.h>
 
@@ -35,40 +36,27 @@ private:
 
 } // namespace
 
-std::unique_ptr<DataFileBackend> CsvBackend::Open(const std::string& path, std::string& error) {
+std::unique_ptr<DataFileBackend> CsvBackend::Open(const std::string& path, StaAccess access,
+                                                  std::string& error) {
     std::unique_ptr<CsvBackend> backend(new CsvBackend());
-    if (backend->Attach(path, error) != StaOk) {
+    if (backend->Attach(path, access, error) != StaOk) {
         return nullptr;
     }
     return backend;
 }
 
-std::unique_ptr<DataFileBackend>
-CsvBackend::Create(const std::string& path, std::unique_ptr<StaTable> table, std::string& error) {
+std::unique_ptr<DataFileBackend> CsvBackend::Create(const std::string& path,
+                                                    std::unique_ptr<StaTable> table, bool atClose,
+                                                    bool replace, std::string& error) {
     std::unique_ptr<CsvBackend> backend(new CsvBackend());
     backend->original_.dialect = CsvSpreadsheetHuDialect();
-    int fd = -1;
-    std::string reason;
-    const StaStatus status = WriteNewFile(
-        path, true,
-        [&](int out, std::string& why) {
-            FileOutput output(out);
-            return WriteNewCsv(*table, backend->original_.dialect, output, why) ? StaOk : StaErrIo;
-        },
-        reason, &fd);
-    if (status != StaOk) {
-        error = "A(z) „" + path + "” adatfájl nem hozható létre: " + reason + ".";
-        return nullptr;
-    }
-    table->MarkClean();
-    table->RenumberAsSaved();
-    backend->Adopt(path, fd, std::move(table));
-    backend->Saved();
-    return backend;
+    const StaStatus status = atClose ? backend->CreateAtClose(path, std::move(table), replace, error)
+                                     : backend->CreateNow(path, std::move(table), error);
+    return status == StaOk ? std::move(backend) : nullptr;
 }
 
 StaStatus CsvBackend::WriteNew(const StaTable& table, const std::string& path,
-                               const CsvDialect* dialect, bool replace, std::string& reason) {
+                               const CsvDialect* dialect, bool replace, std::string& error) {
     const CsvDialect chosen = dialect != nullptr ? *dialect : CsvPlainDialect();
     return WriteNewFile(
         path, replace,
@@ -76,7 +64,7 @@ StaStatus CsvBackend::WriteNew(const StaTable& table, const std::string& path,
             FileOutput output(out);
             return WriteNewCsv(table, chosen, output, why) ? StaOk : StaErrIo;
         },
-        reason);
+        error);
 }
 
 std::string CsvBackend::Description() const {
@@ -89,11 +77,12 @@ std::string CsvBackend::ReadingNote() const {
                             : std::string();
 }
 
-StaStatus CsvBackend::Load(int fd, std::string& reason) {
+StaStatus CsvBackend::Load(int fd, std::string& error) {
     CsvFileInput input(fd);
     CsvReadResult read = ReadCsv(input);
     if (read.status != StaOk) {
-        reason = std::move(read.error);
+        error = "A(z) " + StaMessage::Quoted(Path()) + " adatfájl nem olvasható be: " + read.error +
+                ".";
         return read.status;
     }
     table_ = std::move(read.table);
@@ -103,8 +92,11 @@ StaStatus CsvBackend::Load(int fd, std::string& reason) {
 }
 
 StaStatus CsvBackend::Save(int in, int out, std::string& reason) {
-    CsvFileInput input(in);
     FileOutput output(out);
+    if (in < 0) {
+        return WriteNewCsv(*table_, original_.dialect, output, reason) ? StaOk : StaErrIo;
+    }
+    CsvFileInput input(in);
     return RewriteCsv(*table_, original_, input, output, reason) ? StaOk : StaErrIo;
 }
 

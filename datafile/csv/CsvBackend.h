@@ -8,12 +8,16 @@
 
 class CsvBackend final : public WholeFileBackend {
 public:
-    static std::unique_ptr<DataFileBackend> Open(const std::string& path, std::string& error);
-    static std::unique_ptr<DataFileBackend>
-    Create(const std::string& path, std::unique_ptr<StaTable> table, std::string& error);
-    // `dialect` null: the plain dialect.
+    static std::unique_ptr<DataFileBackend> Open(const std::string& path, StaAccess access,
+                                                 std::string& error);
+    // A new file, in the dialect a Hungarian spreadsheet opens by double-click; with
+    // `atClose` it appears only when closed (refused without `replace` when one exists).
+    static std::unique_ptr<DataFileBackend> Create(const std::string& path,
+                                                   std::unique_ptr<StaTable> table, bool atClose,
+                                                   bool replace, std::string& error);
+    // `dialect` null: the plain dialect. `error` names the file.
     static StaStatus WriteNew(const StaTable& table, const std::string& path,
-                              const CsvDialect* dialect, bool replace, std::string& reason);
+                              const CsvDialect* dialect, bool replace, std::string& error);
 
     StaFileFormat Format() const override { return StaFileFormat::Csv; }
     std::string Description() const override;

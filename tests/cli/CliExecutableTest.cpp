@@ -2,6 +2,8 @@
 // on failure.
 #include "CliRunFixture.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 TEST_F(CliRunTest, ImportInfoExportRoundTrip) {
@@ -38,6 +40,8 @@ TEST_P(CliFailureTest, ExitsNonZeroWithOneLineOnStderrAndWritesNothing) {
     Write("utf16.csv", std::string("\xFF\xFE"
                                    "a\0;\0b\0\r\0\n\0",
                                    12));
+    Write("design.csv", "X1,X2,X3\n1,220,3\n");
+    ASSERT_EQ(Cli("import design.csv terv.sta").exitCode, 0);
     const auto before = Entries();
     const CliResult run = Cli(row.arguments);
     EXPECT_EQ(run.exitCode, row.exitCode);
@@ -68,7 +72,22 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ImportOverItsOwnInput", "import good.csv ./good.csv --force", 1,
                     "nem lehet maga a bemenet"},
         FailureCase{"SpreadsheetDialectForAWorkbook", "import good.csv x.xlsx --excel-hu", 2,
-                    "csak .csv"}),
+                    "csak .csv"},
+        FailureCase{"ExportOntoADevice", "export terv.sta -o /dev/null", 1, "eszközfájl"},
+        FailureCase{"ExportOntoAPipe", "export terv.sta -o /dev/stdout", 1, "csővezeték"},
+        FailureCase{"ImportOntoAFolder", "import --force good.csv .", 1, "egy mappa"},
+        FailureCase{"ImportIntoAMissingFolder", "import good.csv nincs/x.sta", 1,
+                    "mappája nem létezik"},
+        FailureCase{"FirstFactorNearIntMax", "check terv.sta --first-factor 2147483647", 1,
+                    "2147483647. változótól kezdve nem fér el 3 faktor"},
+        FailureCase{"InfoWithStdoutClosed", "info terv.sta >&-", 1,
+                    "szabványos kimenetre írni: a kimenet le van zárva"},
+        FailureCase{"ExportWithStdoutClosed", "export terv.sta >&-", 1,
+                    "szabványos kimenetre írni: a kimenet le van zárva"},
+        FailureCase{"ExportToAFullDisk", "export terv.sta >/dev/full", 1,
+                    "szabványos kimenetre írni: betelt a lemez"},
+        FailureCase{"NameNotUtf8Missing", "info \"$(printf 'h\\351t.sta')\"", 1,
+                    "„h\\xE9t.sta” fájl nem található"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliRunTest, ForceReplacesAnExistingFile) {
@@ -114,6 +133,36 @@ TEST_F(CliRunTest, AGuessedEncodingIsNamed) {
     const CliResult imported = Cli("import regi.csv uj.sta");
     EXPECT_EQ(imported.exitCode, 0);
     EXPECT_NE(imported.err.find("windows-1250"), std::string::npos) << imported.err;
+}
+
+// A file name that is not UTF-8 (here windows-1250 "hét") reaches the file system unchanged.
+TEST_F(CliRunTest, FileNamesThatAreNotUtf8AreKeptByteForByte) {
+    Write("in.csv", "a\n1\n");
+    const std::string name = "h\xE9t";
+    ASSERT_EQ(Cli("import in.csv \"$(printf 'h\\351t.sta')\"").exitCode, 0);
+    EXPECT_EQ(Cli("info \"$(printf 'h\\351t.sta')\"").exitCode, 0);
+    ASSERT_EQ(Cli("export \"$(printf 'h\\351t.sta')\" -o \"$(printf 'h\\351t.csv')\"").exitCode, 0);
+    EXPECT_EQ(Read(Path(name + ".csv")), "a\n1\n");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"h\xE9t.csv", "h\xE9t.sta", "in.csv"}));
+}
+
+TEST_F(CliRunTest, NewFilesFollowTheUmaskAndAReplacedFileKeepsItsMode) {
+    using std::filesystem::perms;
+    Write("in.csv", "a\n1\n");
+    ASSERT_EQ(Cli("import in.csv kept.sta").exitCode, 0);
+    std::filesystem::permissions(Path("kept.sta"),
+                                 perms::owner_read | perms::owner_write | perms::group_read);
+    const mode_t saved = umask(022);
+    const int created = Cli("import in.csv new.sta").exitCode;
+    const int replaced = Cli("import --force in.csv kept.sta").exitCode;
+    const int exported = Cli("export kept.sta -o out.csv").exitCode;
+    umask(saved);
+    ASSERT_EQ(created + replaced + exported, 0);
+    auto mode = [&](const char* name) { return std::filesystem::status(Path(name)).permissions(); };
+    EXPECT_EQ(mode("new.sta"),
+              perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+    EXPECT_EQ(mode("out.csv"), mode("new.sta"));
+    EXPECT_EQ(mode("kept.sta"), perms::owner_read | perms::owner_write | perms::group_read);
 }
 
 TEST_F(CliRunTest, HelpOfEachCommandIsHungarianOnStdout) {

@@ -1,5 +1,6 @@
 // Locking, crash safety and byte stability of .sta files, with child processes where another
 // program or a crash has to be played.
+#include "ForkedChild.h"
 #include "StaFile.h"
 #include "StaTestFiles.h"
 
@@ -17,69 +18,7 @@ namespace {
 
 std::string selfPath;
 
-// A child process started by fork, with a pipe on which it reports; the parent kills it or
-// waits for it.
-class Child {
-public:
-    explicit Child(const std::function<void(int reportFd)>& body) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            throw std::runtime_error("pipe failed");
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            body(fds[1]);
-            _exit(0);
-        }
-        close(fds[1]);
-        readFd_ = fds[0];
-    }
-    ~Child() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            Wait();
-        }
-        close(readFd_);
-    }
-
-    // Everything the child writes until it closes the pipe or dies.
-    std::string ReadAll() {
-        std::string text;
-        char buffer[256];
-        ssize_t n;
-        while ((n = read(readFd_, buffer, sizeof buffer)) > 0) {
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-        return text;
-    }
-    // Blocks until the child reports one byte; false when it died first.
-    bool WaitForReport() {
-        char byte;
-        return read(readFd_, &byte, 1) == 1;
-    }
-    void Kill() {
-        kill(pid_, SIGKILL);
-        const int status = Wait();
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    }
-    int Wait() {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return status;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int readFd_ = -1;
-};
-
-void Report(int fd, const std::string& text) {
-    if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-        _exit(2);
-    }
-}
+using Child = ForkedChild;
 
 // The child's own process image: exec gives it none of the parent's SQLite state.
 struct ExecResult {
@@ -157,6 +96,20 @@ TEST(StaLocking, AFileHeldByAnotherProcessIsNeitherOpenedNorReplaced) {
     EXPECT_EQ(WEXITSTATUS(holder.Wait()), 0);
     EXPECT_TRUE(ReadBytes(path) == before);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"held.sta"});
+}
+
+TEST(StaLocking, AFileOpenForReadingMayBeReadByOthersButNotWritten) {
+    TempFolder folder;
+    const std::string path = folder.Path("design.sta");
+    MakeSampleFile(path, 1, 1);
+    const StaHandle h = StaOpenFileReadOnly(path.c_str());
+    ASSERT_NE(h, 0) << StaLastError();
+    EXPECT_EQ(RunSelf("--try-read", path).exitCode, 0);
+    const ExecResult writer = RunSelf("--try-open", path);
+    EXPECT_EQ(writer.exitCode, 3);
+    EXPECT_NE(writer.output.find("másik program használja"), std::string::npos) << writer.output;
+    ASSERT_EQ(StaCloseFile(h), StaOk);
+    EXPECT_EQ(RunSelf("--try-open", path).exitCode, 0);
 }
 
 TEST(StaCrash, KilledMidTransactionLeavesTheFileExactlyAsBefore) {
@@ -310,16 +263,17 @@ INSTANTIATE_TEST_SUITE_P(Uses, StaUnchangedTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Child modes: "--try-open PATH" exits 0 when the file opens, 3 (printing why) when not;
+// "--try-read PATH" the same for reading only;
 // "--hold PATH" opens it, says so, and keeps it open until its input ends.
 std::optional<int> RunChildMode(int argc, char** argv) {
     if (argc != 3) {
         return std::nullopt;
     }
     const std::string mode = argv[1];
-    if (mode != "--try-open" && mode != "--hold") {
+    if (mode != "--try-open" && mode != "--try-read" && mode != "--hold") {
         return std::nullopt;
     }
-    const StaHandle h = StaOpenFile(argv[2]);
+    const StaHandle h = mode == "--try-read" ? StaOpenFileReadOnly(argv[2]) : StaOpenFile(argv[2]);
     if (h == 0) {
         std::printf("%s\n", StaLastError().c_str());
         return 3;

@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "sérült"},
         ForeignCase{"WalJournal",
                     [](const std::string& p) { EditedSample(p, "PRAGMA journal_mode=WAL"); },
-                    "sérült"},
+                    "WAL naplózási módban van"},
         ForeignCase{"Truncated", Truncate, "csonka"},
         ForeignCase{"GarbageOverPages", Scramble, "sérült"},
         ForeignCase{"BlockOfWrongSize",
@@ -175,7 +175,33 @@ INSTANTIATE_TEST_SUITE_P(
                         EditedSample(p, "CREATE TRIGGER t AFTER UPDATE ON sta_info BEGIN "
                                         "DELETE FROM sta_variable; END");
                     },
-                    "sérült"},
+                    "szerkezete eltér"},
+        ForeignCase{"ExtraTable",
+                    [](const std::string& p) { EditedSample(p, "CREATE TABLE notes(x)"); },
+                    "szerkezete eltér"},
+        ForeignCase{"ExtraIndex",
+                    [](const std::string& p) {
+                        EditedSample(p, "CREATE INDEX by_name ON sta_variable(name)");
+                    },
+                    "szerkezete eltér"},
+        ForeignCase{"View",
+                    [](const std::string& p) {
+                        EditedSample(p, "CREATE VIEW v AS SELECT * FROM sta_block");
+                    },
+                    "szerkezete eltér"},
+        ForeignCase{"GeneratedColumn",
+                    [](const std::string& p) {
+                        EditedSample(p, "ALTER TABLE sta_block ADD COLUMN big BLOB "
+                                        "GENERATED ALWAYS AS (zeroblob(100000000)) VIRTUAL");
+                    },
+                    "szerkezete eltér"},
+        ForeignCase{"OtherConstraint",
+                    [](const std::string& p) {
+                        EditedSample(p, "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = "
+                                        "replace(sql, 'block_cases > 0', 'block_cases > 1') "
+                                        "WHERE name = 'sta_info'");
+                    },
+                    "szerkezete eltér"},
         ForeignCase{"Directory", [](const std::string& p) { std::filesystem::create_directory(p); },
                     "mappa"},
         ForeignCase{"NoPermission", [](const std::string& p) { ChangeMode(p, 0); }, "jogosultság",

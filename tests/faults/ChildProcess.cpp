@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -31,8 +32,13 @@ void CloseFd(int& fd) {
 }
 
 [[noreturn]] void ExecChild(const std::vector<std::string>& argv, const ChildOptions& options) {
+    if (options.user &&
+        (setgroups(0, nullptr) != 0 || setgid(*options.user) != 0 || setuid(*options.user) != 0)) {
+        _exit(126);
+    }
     if (options.fileSizeLimit) {
-        signal(SIGXFSZ, SIG_IGN); // stays ignored across exec
+        // An ignored SIGXFSZ stays ignored across exec; a default one kills at the limit.
+        signal(SIGXFSZ, options.killedAtLimit ? SIG_DFL : SIG_IGN);
         rlimit limit{};
         getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = static_cast<rlim_t>(*options.fileSizeLimit);

@@ -11,13 +11,26 @@
 
 struct ChildOptions {
     std::optional<long> fileSizeLimit; // bytes; SIGXFSZ is ignored, so writes fail with EFBIG
+    bool killedAtLimit = false;        // SIGXFSZ kills the child instead (a shell's `ulimit -f`)
     bool keepStdinOpen = false;        // otherwise stdin is /dev/null
     bool stderrOnTerminal = false;
+    std::optional<unsigned> user; // run as this user and group (the parent must be root)
 };
 
 inline ChildOptions WithFileSizeLimit(long bytes) {
     ChildOptions options;
     options.fileSizeLimit = bytes;
+    return options;
+}
+inline ChildOptions KilledAtFileSize(long bytes) {
+    ChildOptions options;
+    options.fileSizeLimit = bytes;
+    options.killedAtLimit = true;
+    return options;
+}
+inline ChildOptions AsUser(unsigned user) {
+    ChildOptions options;
+    options.user = user;
     return options;
 }
 inline ChildOptions WithStdinOpen() {

@@ -55,20 +55,46 @@ TEST_P(DamagedFileTest, OpenFailsWithAMessage) {
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedFileTest, ::testing::ValuesIn(Damages),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FaultTest, AReadOnlyFileIsRefusedWithAMessage) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "running as root, which writes read-only files anyway";
-    }
+// A user without write rights: the commands that only read work, and `run` says what stops it.
+struct NoWriteRights {
+    const char* name;
+    mode_t fileMode;
+    mode_t folderMode;
+    const char* runRefusal;
+};
+
+class NoWriteRightsTest : public FaultTest, public ::testing::WithParamInterface<NoWriteRights> {};
+
+TEST_P(NoWriteRightsTest, ReadingCommandsWorkAndRunSaysWhyItCannotWrite) {
+    const NoWriteRights& row = GetParam();
+    const bool root = geteuid() == 0;
     MakeDesign("terv.sta", 100);
     const std::string path = Path("terv.sta");
-    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    const std::string folder = path.substr(0, path.rfind('/'));
+    ASSERT_EQ(chmod(path.c_str(), row.fileMode), 0);
+    ASSERT_EQ(chmod(folder.c_str(), row.folderMode), 0);
     const std::string before = ReadBytes(path);
-    EXPECT_EQ(StaOpenFile(path.c_str()), 0);
-    EXPECT_NE(StaLastError().find("nem nyitható meg"), std::string::npos) << StaLastError();
-    const ChildResult run = RunToEnd(Cli({"run", path}));
+    // Root may write anything: play the user as nobody.
+    const ChildOptions options = root ? AsUser(65534) : ChildOptions{};
+    if (!root && access(path.c_str(), W_OK) == 0 && row.fileMode == 0444) {
+        GTEST_SKIP() << "this user may write the read-only file anyway";
+    }
+    for (const char* command : {"info", "export", "check"}) {
+        const ChildResult result = RunToEnd(Cli({command, path}), options);
+        EXPECT_EQ(result.exitCode, 0) << command << ": " << result.err;
+    }
+    const ChildResult run = RunToEnd(Cli({"run", path}), options);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("nem nyitható meg"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(row.runRefusal), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("csak olvasható"), std::string::npos) << run.err;
+    chmod(folder.c_str(), 0700);
     EXPECT_TRUE(ReadBytes(path) == before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rights, NoWriteRightsTest,
+    ::testing::Values(NoWriteRights{"ReadOnlyFile", 0444, 0777, "nincs hozzá jogosultság"},
+                      NoWriteRights{"ReadOnlyFolder", 0666, 0555, "mappájába nincs írási jog"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -8,6 +8,13 @@
 #include <map>
 #include <vector>
 
+// A request for one topic of the help file.
+inline HelpRequest TopicRequest(const QString& topic) {
+    HelpRequest request;
+    request.Topic = topic;
+    return request;
+}
+
 struct ViewerCall {
     HelpWindowHandle Owner;
     QString Target;

@@ -2,6 +2,7 @@
 #include "ChmTextBrowser.h"
 #include "ChmViewerWindow.h"
 #include "HelpFakes.h"
+#include "PlainText.h"
 
 #include <QFile>
 #include <QLabel>
@@ -9,15 +10,10 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 const QString kManual = QStringLiteral(MERESSZIM_HELP_FILE);
-
-HelpRequest Topic(const QString& topic) {
-    HelpRequest request;
-    request.Topic = topic;
-    return request;
-}
 } // namespace
 
 class ChmViewerTest : public QObject {
@@ -32,8 +28,8 @@ private Q_SLOTS:
     }
 
     void opensTheStartTopicWithItsTitle() {
-        const auto handle =
-            viewer->Call(0, kManual, HelpCommand::DisplayTopic, Topic(QStringLiteral("Sugo.htm")));
+        const auto handle = viewer->Call(0, kManual, HelpCommand::DisplayTopic,
+                                         TopicRequest(QStringLiteral("Sugo.htm")));
         QVERIFY(handle.has_value());
         QVERIFY(*handle != 0);
         ChmViewerWindow* window = viewer->Window();
@@ -50,12 +46,12 @@ private Q_SLOTS:
     }
 
     void secondRequestReusesTheWindowAndShowsTheTopic() {
-        const auto first =
-            viewer->Call(0, kManual, HelpCommand::DisplayTopic, Topic(QStringLiteral("Sugo.htm")));
+        const auto first = viewer->Call(0, kManual, HelpCommand::DisplayTopic,
+                                        TopicRequest(QStringLiteral("Sugo.htm")));
         ChmViewerWindow* window = viewer->Window();
         window->hide();
-        const auto second =
-            viewer->Call(0, kManual, HelpCommand::DisplayTopic, Topic(QStringLiteral("hibak.htm")));
+        const auto second = viewer->Call(0, kManual, HelpCommand::DisplayTopic,
+                                         TopicRequest(QStringLiteral("hibak.htm")));
         QCOMPARE(second, first);
         QCOMPARE(viewer->Window(), window);
         QVERIFY(window->isVisible());
@@ -64,7 +60,8 @@ private Q_SLOTS:
     }
 
     void followsLinksAndGoesBackAndForward() {
-        viewer->Call(0, kManual, HelpCommand::DisplayTopic, Topic(QStringLiteral("Sugo.htm")));
+        viewer->Call(0, kManual, HelpCommand::DisplayTopic,
+                     TopicRequest(QStringLiteral("Sugo.htm")));
         ChmViewerWindow* window = viewer->Window();
         auto* browser = window->findChild<ChmTextBrowser*>();
         auto* title = window->findChild<QLabel*>(QStringLiteral("TopicTitle"));
@@ -82,8 +79,60 @@ private Q_SLOTS:
         QCOMPARE(title->text(), QStringLiteral("A mérési napló"));
     }
 
+    void minimisedWindowComesBackToTheFront() {
+        viewer->Call(0, kManual, HelpCommand::DisplayTopic,
+                     TopicRequest(QStringLiteral("Sugo.htm")));
+        ChmViewerWindow* window = viewer->Window();
+        window->showMinimized();
+        QVERIFY(window->isMinimized());
+        viewer->Call(0, kManual, HelpCommand::DisplayTopic,
+                     TopicRequest(QStringLiteral("Sugo.htm")));
+        QVERIFY(!window->isMinimized());
+        QVERIFY(window->isVisible());
+        // A window the user had maximised comes back maximised.
+        window->showMaximized();
+        window->setWindowState(window->windowState() | Qt::WindowMinimized);
+        viewer->Call(0, kManual, HelpCommand::DisplayTopic,
+                     TopicRequest(QStringLiteral("Sugo.htm")));
+        QCOMPARE(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized),
+                 Qt::WindowStates(Qt::WindowMaximized));
+    }
+
+    void contentsFollowTheCurrentPage() {
+        viewer->Call(0, kManual, HelpCommand::DisplayTopic,
+                     TopicRequest(QStringLiteral("Sugo.htm")));
+        ChmViewerWindow* window = viewer->Window();
+        auto* browser = window->findChild<ChmTextBrowser*>();
+        auto* contents = window->findChild<QTreeWidget*>(QStringLiteral("Contents"));
+        QCOMPARE(contents->currentItem()->text(0), QStringLiteral("Mérések szimulációja – Súgó"));
+        // A link, not the contents, leads to the next page: the contents still show where.
+        browser->setSource(browser->source().resolved(QUrl(QStringLiteral("naplo.htm#x"))));
+        QCOMPARE(contents->currentItem()->text(0), QStringLiteral("A mérési napló"));
+        QVERIFY(contents->currentItem()->isSelected());
+        QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("Back")), Qt::LeftButton);
+        QCOMPARE(contents->currentItem()->text(0), QStringLiteral("Mérések szimulációja – Súgó"));
+    }
+
+    void contentsTitlesAreReadableWhole() {
+        viewer->Call(0, kManual, HelpCommand::DisplayTopic,
+                     TopicRequest(QStringLiteral("Sugo.htm")));
+        ChmViewerWindow* window = viewer->Window();
+        auto* contents = window->findChild<QTreeWidget*>(QStringLiteral("Contents"));
+        for (QTreeWidgetItemIterator it(contents); *it; ++it) {
+            QTreeWidgetItem* item = *it;
+            // Every title fits the pane ...
+            const QRect shown = contents->visualItemRect(item);
+            QVERIFY2(shown.left() + contents->fontMetrics().horizontalAdvance(item->text(0)) <=
+                         contents->viewport()->width(),
+                     qPrintable(item->text(0)));
+            // ... and its tooltip holds it whole in any case.
+            QCOMPARE(item->toolTip(0), PlainTextToolTip(item->text(0)));
+        }
+    }
+
     void resolvesTheStylesheetFromInsideTheFile() {
-        viewer->Call(0, kManual, HelpCommand::DisplayTopic, Topic(QStringLiteral("Sugo.htm")));
+        viewer->Call(0, kManual, HelpCommand::DisplayTopic,
+                     TopicRequest(QStringLiteral("Sugo.htm")));
         auto* browser = viewer->Window()->findChild<ChmTextBrowser*>();
         const QString css =
             browser->loadResource(QTextDocument::StyleSheetResource, QUrl("chm:/sugo.css"))
@@ -92,8 +141,8 @@ private Q_SLOTS:
     }
 
     void missingTopicIsShownAsAPageNotABox() {
-        const auto handle =
-            viewer->Call(0, kManual, HelpCommand::DisplayTopic, Topic(QStringLiteral("nincs.htm")));
+        const auto handle = viewer->Call(0, kManual, HelpCommand::DisplayTopic,
+                                         TopicRequest(QStringLiteral("nincs.htm")));
         QVERIFY(handle.value_or(0) != 0);
         QVERIFY(box->Shown.empty());
         QVERIFY(viewer->Window()->findChild<ChmTextBrowser*>()->toPlainText().contains(
@@ -123,8 +172,8 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        const auto handle =
-            viewer->Call(0, path, HelpCommand::DisplayTopic, Topic(QStringLiteral("Sugo.htm")));
+        const auto handle = viewer->Call(0, path, HelpCommand::DisplayTopic,
+                                         TopicRequest(QStringLiteral("Sugo.htm")));
         // A damaged file may still open; then at least nothing crashed and a window answers.
         if (handle.value_or(0) == 0) {
             QCOMPARE(box->Shown.size(), std::size_t{1});

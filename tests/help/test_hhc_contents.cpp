@@ -42,3 +42,18 @@ INSTANTIATE_TEST_SUITE_P(
                 {Entry("A", "", 0)}}),
     [](const auto& info) { return std::string(info.param.Label); });
 } // namespace
+
+namespace {
+// Entries nested deeper than any manual stand at the bound, so that a hostile file cannot nest
+// the viewer's tree (and the stack that walks it) without limit.
+TEST(HhcDepth, DeepNestingStopsAtTheBound) {
+    const int levels = MaxContentsDepth + 10;
+    QByteArray hhc;
+    for (int i = 0; i < levels; ++i)
+        hhc += "<UL><LI><OBJECT><param name=\"Name\" value=\"L\"></OBJECT>";
+    const auto entries = ParseHhcContents(hhc);
+    ASSERT_EQ(entries.size(), std::size_t(levels));
+    for (int i = 0; i < levels; ++i)
+        EXPECT_EQ(entries[std::size_t(i)].Depth, std::min(i, MaxContentsDepth)) << i;
+}
+} // namespace

@@ -1,5 +1,6 @@
 // Reads the manual that the build compiled, as the viewer and the What's-This source will.
 #include "ChmArchive.h"
+#include "HelpContextMap.h"
 #include "HhcContents.h"
 #include "WhatTopicText.h"
 
@@ -27,6 +28,25 @@ TEST(ManualChm, PopupFileHasATextForEveryWhatsThisNumber) {
         ASSERT_NE(found, topics.end()) << number;
         EXPECT_FALSE(found->second.trimmed().isEmpty()) << number;
     }
+}
+
+// F1: every help context number of the window's controls names a page inside, and the place
+// in it that the topic names after "#".
+TEST(ManualChm, EveryHelpContextNumberLeadsToAPlaceInside) {
+    const auto archive = ChmArchive::Open(kManual);
+    ASSERT_TRUE(archive);
+    for (const qint32 number : {2, 4, 6, 8, 9, 10, 12, 13}) {
+        const QString topic = HelpContextTopic(kManual, number);
+        ASSERT_FALSE(topic.isEmpty()) << number;
+        const QString page = topic.section(u'#', 0, 0);
+        const QString place = topic.section(u'#', 1);
+        const auto html = archive->Read(u'/' + page);
+        ASSERT_TRUE(html) << topic.toStdString();
+        if (!place.isEmpty()) {
+            EXPECT_TRUE(html->contains("name=\"" + place.toUtf8() + '"')) << topic.toStdString();
+        }
+    }
+    EXPECT_TRUE(HelpContextTopic(kManual, 99).isEmpty());
 }
 
 TEST(ManualChm, EveryContentsEntryLeadsToAPageInside) {

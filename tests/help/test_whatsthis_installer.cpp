@@ -1,3 +1,4 @@
+#include "PlainText.h"
 #include "WhatTopicText.h"
 #include "WhatsThisInstaller.h"
 #include "WhatsThisSource.h"
@@ -70,7 +71,8 @@ private Q_SLOTS:
         const auto topics = ManualTopics();
         for (const auto& [name, number] : numbered) {
             auto* control = window.findChild<QWidget*>(QString::fromLatin1(name));
-            QCOMPARE(control->whatsThis(), topics.at(number));
+            // The popup file is plain text: it goes in as rich text that shows it literally.
+            QCOMPARE(control->whatsThis(), PlainTextAsRichText(topics.at(number)));
             QVERIFY(!control->whatsThis().isEmpty());
         }
         QVERIFY(plain->whatsThis().isEmpty());

@@ -12,6 +12,9 @@ OpenFileAnswer ScriptedDialogs::AskOpenFileName(const OpenFileRequest& request) 
     OpenFileAnswer answer;
     answer.SelectedFilter =
         FilterAnswers.isEmpty() ? request.SelectedFilter : FilterAnswers.takeFirst();
+    if (WhileFileDialogShown) {
+        WhileFileDialogShown();
+    }
     if (FileAnswers.isEmpty()) {
         UnscriptedRequest = true;
         return answer;

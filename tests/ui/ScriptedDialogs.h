@@ -29,6 +29,8 @@ public:
 
     // Runs while a message is "on screen", as the user's view of the window at that moment.
     std::function<void()> WhileMessageShown;
+    // Runs while the file dialog is "on screen".
+    std::function<void()> WhileFileDialogShown;
 
     QStringList FileAnswers;  // one per file dialog; an empty text is a cancel
     QList<int> FilterAnswers; // the filter chosen in each file dialog; none: the initial one

@@ -6,8 +6,11 @@
 #include <QApplication>
 #include <QTableWidget>
 #include <QTest>
+#include <QWindow>
 
-TestWindow::TestWindow(const ConfigTextTable& config, const QLocale& locale) {
+TestWindow::TestWindow(const ConfigTextTable& config, const QLocale& locale,
+                       const QString& programFolder)
+    : ProgramFolder(programFolder) {
     QLocale::setDefault(locale);
     ApplyProgramFont(*qApp);
     StartupServices services;
@@ -40,6 +43,12 @@ void TestWindow::EnterFactorValue(int row, const QString& text) {
 
 void TestWindow::ClickSzamol() {
     QTest::mouseClick(Controls().Command1, Qt::LeftButton);
+}
+
+void TestWindow::ClickThroughWindow(QWidget& target) {
+    QWindow* native = window_->windowHandle();
+    const QPoint at = target.mapTo(window_.get(), target.rect().center());
+    QTest::mouseClick(native, Qt::LeftButton, {}, at);
 }
 
 ConfigTextTable ShippedWith(int id, const QString& text) {

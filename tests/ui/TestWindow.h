@@ -18,7 +18,8 @@ public:
     // Starts with `config` (the shipped table unless given); `locale` becomes the default
     // locale first, as the user's locale would be.
     explicit TestWindow(const ConfigTextTable& config = ConfigTextTable::Shipped(),
-                        const QLocale& locale = QLocale(QLocale::Hungarian, QLocale::Hungary));
+                        const QLocale& locale = QLocale(QLocale::Hungarian, QLocale::Hungary),
+                        const QString& programFolder = QStringLiteral("/opt/meresszim"));
     ~TestWindow();
 
     bool Started() const { return window_ != nullptr; }
@@ -30,11 +31,14 @@ public:
     void EnterFactorValue(int row, const QString& text);
     void DoubleClickCell(int row, int column);
     void ClickSzamol();
+    // A click as the window system delivers it: through the native window, before any
+    // widget takes the focus.
+    void ClickThroughWindow(QWidget& target);
 
     AppState State;
     ScriptedDialogs Dialogs;
     int EndProgramCalls = 0;
-    QString ProgramFolder = QStringLiteral("/opt/meresszim");
+    const QString ProgramFolder;
 
 private:
     std::unique_ptr<Form1> window_;

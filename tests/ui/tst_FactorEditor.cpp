@@ -41,9 +41,14 @@ private Q_SLOTS:
     void acceptedEntry();
     void rejectedEntry();
     void escapeDropsText();
-    void gridFocusDropsText();
     void clickSelectsAll();
-    void computeWhileEditorOpen();
+    void pendingEditCommitted_data();
+    void pendingEditCommitted();
+    void keyOpensEditor_data();
+    void keyOpensEditor();
+    void tabLeavesTheGrid_data();
+    void tabLeavesTheGrid();
+    void cellTooltipsShowWholeValues();
 };
 
 void FactorEditorTest::commitFactorEdit_data() {
@@ -125,10 +130,11 @@ void FactorEditorTest::editorPlacedOverCell() {
     QTableWidget& grid = *program.Controls().MSFlexGrid1;
     program.DoubleClickCell(2, 3);
     const QLineEdit& edit = *program.Controls().Edit;
-    const QRect cell = CellRectTwips(grid, 2, 3);
+    // The editor covers its cell exactly, inside the grid lines.
+    const QRect cell = grid.visualRect(grid.model()->index(2, 3));
     QCOMPARE(edit.parentWidget(), program.Controls().Frame4);
-    QCOMPARE(edit.geometry(), TwipsToPixels(QRect(cell.left() + 250, cell.top() + 700, cell.width(),
-                                                  cell.height() - 50)));
+    QCOMPARE(edit.geometry(),
+             QRect(grid.viewport()->mapTo(program.Controls().Frame4, cell.topLeft()), cell.size()));
     QCOMPARE(edit.text(), QStringLiteral("250"));
     QCOMPARE(edit.selectedText(), QStringLiteral("250"));
     QCOMPARE(QApplication::focusWidget(), &edit);
@@ -204,19 +210,6 @@ void FactorEditorTest::escapeDropsText() {
     QVERIFY(!program.Controls().Command1->isEnabled());
 }
 
-void FactorEditorTest::gridFocusDropsText() {
-    TestWindow program;
-    program.DoubleClickCell(3, 3);
-    QLineEdit& edit = *program.Controls().Edit;
-    QTest::keyClicks(&edit, QStringLiteral("55"));
-    QTableWidget& grid = *program.Controls().MSFlexGrid1;
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
-                      grid.visualItemRect(grid.item(1, 1)).center());
-    QVERIFY(!edit.isVisible());
-    QCOMPARE(program.State.Experiment.Factors.FactorValue(3), 42.0);
-    QCOMPARE(grid.item(3, 3)->text(), QStringLiteral("42"));
-}
-
 void FactorEditorTest::clickSelectsAll() {
     TestWindow program;
     program.DoubleClickCell(1, 3);
@@ -227,15 +220,157 @@ void FactorEditorTest::clickSelectsAll() {
     QCOMPARE(edit.selectedText(), edit.text());
 }
 
-void FactorEditorTest::computeWhileEditorOpen() {
+// A typed value counts once the editor closes, whatever closes it: each way commits with the
+// range test, and a rejected value stops the action that asked for it.
+void FactorEditorTest::pendingEditCommitted_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    for (const char* how : {"Számol", "Tab", "Shift+Tab", "click on the result box",
+                            "click on the grid", "click on the log button"}) {
+        QTest::addRow("%s, value inside the range", how) << how << "55" << true;
+        QTest::addRow("%s, value outside the range", how) << how << "999" << false;
+    }
+}
+
+void FactorEditorTest::pendingEditCommitted() {
+    QFETCH(QString, how);
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
     TestWindow program;
-    program.EnterFactorValue(1, QStringLiteral("20"));
+    Ui::Form1& c = program.Controls();
+    program.EnterFactorValue(2, QStringLiteral("300")); // "Számol" is enabled from now on
+    program.Dialogs.FileAnswers = {QString()};          // the log dialog, if asked, is cancelled
     program.DoubleClickCell(1, 3);
-    QTest::keyClicks(program.Controls().Edit, QStringLiteral("99"));
-    program.ClickSzamol();
-    QCOMPARE(program.State.Experiment.Factors.FactorValue(1), 20.0);
-    QVERIFY(!program.Controls().Text4->text().isEmpty());
-    QVERIFY(program.Controls().Edit->isVisible());
+    QLineEdit& edit = *c.Edit;
+    QTest::keyClicks(&edit, typed);
+
+    if (how == "Számol") {
+        program.ClickSzamol();
+    } else if (how == "Tab") {
+        QTest::keyClick(&edit, Qt::Key_Tab);
+    } else if (how == "Shift+Tab") {
+        QTest::keyClick(&edit, Qt::Key_Backtab, Qt::ShiftModifier);
+    } else if (how == "click on the result box") {
+        program.ClickThroughWindow(*c.Text4);
+    } else if (how == "click on the grid") {
+        program.ClickThroughWindow(*c.MSFlexGrid1);
+    } else {
+        program.ClickThroughWindow(*c.Command3);
+    }
+
+    const double x1 = program.State.Experiment.Factors.FactorValue(1);
+    if (accepted) {
+        QCOMPARE(x1, 55.0);
+        QCOMPARE(c.MSFlexGrid1->item(1, 3)->text(), QStringLiteral("55"));
+        QVERIFY(!edit.isVisible());
+        QVERIFY(program.Dialogs.Messages.isEmpty());
+        if (how == "Számol") {
+            QVERIFY(!c.Text4->text().isEmpty());
+            QCOMPARE(c.Text4->text(), NumberText(QLocale().toDouble(c.Text4->text())));
+        }
+        QCOMPARE(program.Dialogs.FileRequests.size(), how == "click on the log button" ? 1 : 0);
+    } else {
+        QCOMPARE(x1, 13.0);
+        QCOMPARE(c.MSFlexGrid1->item(1, 3)->text(), QStringLiteral("13"));
+        QCOMPARE(program.Dialogs.Messages.size(), 1);
+        QCOMPARE(program.Dialogs.Messages[0].Text, ProgramTexts::OutOfRangeText);
+        // Nothing else happened: no measurement, no log dialog; the editor waits for a fix.
+        QVERIFY(c.Text4->text().isEmpty());
+        QVERIFY(program.Dialogs.FileRequests.isEmpty());
+        QVERIFY(edit.isVisible());
+        QCOMPARE(QApplication::focusWidget(), &edit);
+        QCOMPARE(edit.selectedText(), typed);
+    }
+}
+
+void FactorEditorTest::keyOpensEditor_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text"); // what the key types
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Enter") << 3 << int(Qt::Key_Return) << "" << true;
+    QTest::newRow("keypad Enter") << 3 << int(Qt::Key_Enter) << "" << true;
+    QTest::newRow("F2") << 3 << int(Qt::Key_F2) << "" << true;
+    QTest::newRow("a digit") << 3 << int(Qt::Key_7) << "7" << true;
+    QTest::newRow("a minus sign") << 3 << int(Qt::Key_Minus) << "-" << true;
+    QTest::newRow("a comma") << 3 << int(Qt::Key_Comma) << "," << true;
+    QTest::newRow("Enter on the minimum") << 1 << int(Qt::Key_Return) << "" << false;
+    QTest::newRow("a digit on the maximum") << 2 << int(Qt::Key_7) << "7" << false;
+}
+
+void FactorEditorTest::keyOpensEditor() {
+    QFETCH(int, column);
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(bool, opens);
+    TestWindow program;
+    QTableWidget& grid = *program.Controls().MSFlexGrid1;
+    QLineEdit& edit = *program.Controls().Edit;
+    QCOMPARE(QApplication::focusWidget(), &grid);
+    grid.setCurrentCell(2, column);
+    QTest::keyClick(&grid, Qt::Key(key), Qt::NoModifier);
+    if (!text.isEmpty()) {
+        // keyClick sends the key's text only for letters and digits; send the real event.
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(&grid, &press);
+    }
+    QCOMPARE(edit.isVisible(), opens);
+    if (!opens) {
+        return;
+    }
+    QCOMPARE(QApplication::focusWidget(), &edit);
+    if (text.isEmpty()) {
+        // Enter and F2 offer the old value, selected, to be replaced or changed.
+        QCOMPARE(edit.text(), QStringLiteral("250"));
+        QCOMPARE(edit.selectedText(), QStringLiteral("250"));
+    } else {
+        // Typing starts the new text with the typed character.
+        QCOMPARE(edit.text(), text);
+        QVERIFY(!edit.hasSelectedText());
+        QCOMPARE(edit.cursorPosition(), 1);
+    }
+}
+
+void FactorEditorTest::tabLeavesTheGrid_data() {
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<QString>("reached");
+    // The window's Tab order, hidden and disabled controls skipped: the grid, then Text4;
+    // before the grid, "Fájl megnyitása...".
+    QTest::newRow("Tab") << true << "Text4";
+    QTest::newRow("Shift+Tab") << false << "Command3";
+}
+
+void FactorEditorTest::tabLeavesTheGrid() {
+    QFETCH(bool, forward);
+    QFETCH(QString, reached);
+    TestWindow program;
+    QTableWidget& grid = *program.Controls().MSFlexGrid1;
+    grid.setCurrentCell(2, 2);
+    QCOMPARE(QApplication::focusWidget(), &grid);
+    if (forward) {
+        QTest::keyClick(&grid, Qt::Key_Tab);
+    } else {
+        QTest::keyClick(&grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    }
+    QCOMPARE(QApplication::focusWidget()->objectName(), reached);
+    // The arrow keys still move between the cells.
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Right);
+    QCOMPARE(grid.currentColumn(), 3);
+    QCOMPARE(QApplication::focusWidget(), &grid);
+}
+
+void FactorEditorTest::cellTooltipsShowWholeValues() {
+    TestWindow program;
+    program.EnterFactorValue(1, QStringLiteral("33,333333333333"));
+    const QTableWidget& grid = *program.Controls().MSFlexGrid1;
+    for (int row = 1; row <= 3; ++row) {
+        for (int column = 1; column <= 3; ++column) {
+            QCOMPARE(grid.item(row, column)->toolTip(), grid.item(row, column)->text());
+        }
+    }
+    QCOMPARE(grid.item(1, 3)->toolTip(), QStringLiteral("33,333333333333"));
 }
 
 QTEST_MAIN(FactorEditorTest)

@@ -87,7 +87,7 @@ void Form1LayoutTest::controlPlaces_data() {
     row("Command5", "QPushButton", "Frame1", {4200, 3120, 1455, 375});
     row("Command6", "QToolButton", "Frame1", {720, 3600, 1815, 735});
     row("Label2", "QLabel", "Frame1", {360, 480, 5160, 2475});
-    row("Label3", "QLabel", "Frame1", {360, 3240, 3735, 255});
+    row("Label3", "ElidedLabel", "Frame1", {360, 3240, 3735, 255});
     row("Shape2", "FilledRectangle", "Frame1", {3720, 3840, 1215, 255});
     row("Shape1", "FilledRectangle", "Frame1", {3720, 3840, 1995, 255});
     row("Frame4", "QGroupBox", "Form1", {0, 360, 6015, 4815});
@@ -98,7 +98,7 @@ void Form1LayoutTest::controlPlaces_data() {
     row("Command1", "QToolButton", "Frame4", {4440, 3360, 1455, 735});
     row("MSFlexGrid1", "QTableWidget", "Frame4", {240, 720, 5655, 2295});
     row("Label5", "QLabel", "Frame4", {360, 480, 2055, 255});
-    row("Label1", "QLabel", "Frame4", {120, 4320, 4320, 315});
+    row("Label1", "ElidedLabel", "Frame4", {120, 4320, 4320, 315});
     row("Option2", "QRadioButton", "Form1", {2640, 0, 3255, 375});
     row("Option1", "QRadioButton", "Form1", {120, 0, 2175, 375});
     row("Command2", "QPushButton", "Form1", {4080, 5280, 1815, 375});

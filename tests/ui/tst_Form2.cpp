@@ -2,6 +2,7 @@
 // refuses, Enter and Esc, and what "Mégse" leaves behind.
 #include "DesignFiles.h"
 #include "Form2.h"
+#include "PlainText.h"
 #include "ScriptedDialogs.h"
 #include "StaFile.h"
 
@@ -54,16 +55,25 @@ StaHandle Form2Test::OpenDesign(const QStringList& names) {
 
 void Form2Test::listsEveryVariable() {
     ScriptedDialogs dialogs;
-    const StaHandle h = OpenDesign({"Futás", "", "  Hő  ", "Hőmérséklet", "X3"});
+    // The longest name the library keeps: 63 bytes, "ő" taking two.
+    const QString longest = QString("Hőmérséklet a reaktor belsejében, percenként mérve: 1. p.");
+    QCOMPARE(longest.toUtf8().size(), 63);
+    const StaHandle h =
+        OpenDesign({"Futás", "", "  Hő  ", "Hőmérséklet 1", "Hőmérséklet 2", longest});
     QVERIFY(h != 0);
     Form2 dialog(h, 3, dialogs);
     auto* list = dialog.findChild<QListWidget*>("List1");
-    QCOMPARE(list->count(), 5);
+    QCOMPARE(list->count(), 6);
     QCOMPARE(list->item(0)->text(), QString("1 - Futás"));
     QCOMPARE(list->item(1)->text(), QString("2 - "));
     QCOMPARE(list->item(2)->text(), QString("3 - Hő"));
-    // The 10-byte name buffer holds 9 bytes of the name, cut at a whole character.
-    QCOMPARE(list->item(3)->text(), QString("4 - Hőmérs"));
+    // Whole names, so that similar ones can be told apart.
+    QCOMPARE(list->item(3)->text(), QString("4 - Hőmérséklet 1"));
+    QCOMPARE(list->item(4)->text(), QString("5 - Hőmérséklet 2"));
+    QCOMPARE(list->item(5)->text(), "6 - " + longest);
+    // Too wide for the list: drawn cut in the middle, read whole in the tooltip.
+    QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
+    QCOMPARE(list->item(5)->toolTip(), PlainTextToolTip("6 - " + longest));
     QCOMPARE(dialog.findChild<QLabel*>("Label1")->text(),
              QString("Jelölje ki a faktorokat tartalmazó oszlopokat. A faktoroknak egymás utáni "
                      "oszlopokban kell következniük."));
@@ -87,6 +97,9 @@ void Form2Test::selection_data() {
     QTest::newRow("four") << 5 << QList<int>{0, 1, 2, 3} << -1 << count;
     QTest::newRow("not adjacent") << 5 << QList<int>{0, 1, 3} << -1 << adjacent;
     QTest::newRow("fewer variables than factors") << 2 << QList<int>{0, 1} << -1 << count;
+    // The largest 16-bit number is the last variable's: a 16-bit counter never gets past it.
+    QTest::newRow("last three of 32,767 variables")
+        << 32767 << QList<int>{32764, 32765, 32766} << 32764 << QString();
 }
 
 void Form2Test::selection() {
@@ -125,12 +138,19 @@ void Form2Test::selection() {
 
 void Form2Test::enterAndEsc_data() {
     QTest::addColumn<int>("key");
-    QTest::newRow("Enter is O K") << int(Qt::Key_Return);
-    QTest::newRow("Esc is Mégse") << int(Qt::Key_Escape);
+    QTest::addColumn<QString>("focus"); // the control that has the focus
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("Enter in the list is O K") << int(Qt::Key_Return) << "List1" << true;
+    QTest::newRow("Enter on O K") << int(Qt::Key_Return) << "Command1" << true;
+    QTest::newRow("Enter on Mégse is Mégse") << int(Qt::Key_Return) << "Command2" << false;
+    QTest::newRow("keypad Enter on Mégse is Mégse") << int(Qt::Key_Enter) << "Command2" << false;
+    QTest::newRow("Esc is Mégse") << int(Qt::Key_Escape) << "List1" << false;
 }
 
 void Form2Test::enterAndEsc() {
     QFETCH(int, key);
+    QFETCH(QString, focus);
+    QFETCH(bool, accepted);
     ScriptedDialogs dialogs;
     const StaHandle h = OpenDesign({"A", "B", "C", "D"});
     QVERIFY(h != 0);
@@ -141,9 +161,12 @@ void Form2Test::enterAndEsc() {
     for (int i : {1, 2, 3}) {
         list->item(i)->setSelected(true);
     }
-    QTest::keyClick(&dialog, Qt::Key(key));
+    QWidget* focused = dialog.findChild<QWidget*>(focus);
+    focused->setFocus();
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QTest::keyClick(focused, Qt::Key(key));
     QVERIFY(!dialog.isVisible());
-    if (key == Qt::Key_Return) {
+    if (accepted) {
         QCOMPARE(int(dialog.FactorColumnOffset()), 1);
         QCOMPARE(StaGetNVars(h), std::int16_t(4));
     } else {

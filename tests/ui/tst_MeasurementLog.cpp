@@ -203,8 +203,12 @@ void MeasurementLogTest::createFailure() {
     ClickCommand3(program);
     QCOMPARE(program.Dialogs.Messages.size(), 1);
     const ShownMessage& box = program.Dialogs.Messages.constFirst();
-    QCOMPARE(box.Text, QStringLiteral("A fájl megnyitása NEM sikerült !\r\n\r\n"
-                                      "Zárja be az adatfájlt a Statistica programban."));
+    // The design's lines, then the library's reason (every reason: tst_FileFailures).
+    QVERIFY2(box.Text.startsWith(QStringLiteral("A fájl megnyitása NEM sikerült !\r\n\r\n"
+                                                "Zárja be az adatfájlt a Statistica programban."
+                                                "\r\n\r\n")),
+             qPrintable(box.Text));
+    QVERIFY(box.Text.contains(Path("nincs-ilyen-mappa/naplo.sta")));
     QCOMPARE(box.Caption, QStringLiteral("Fájlkezelési hiba"));
     QCOMPARE(box.Icon, MessageIcon::Warning);
     QVERIFY(!program.State.OpenDataFile.DataFileOpen);

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void columnDialogCancelled();
     void runFillsResultsAndRestoresTheFactors();
     void runOnEmptyDesign();
+    void windowRepaintedBeforeTheLoad();
     void failedRunLeavesTheDesignUnchanged();
     void spreadsheetDesignRoundTrip();
     void csvDesignRunsInPlace();
@@ -140,10 +141,11 @@ void SeriesPanelTest::loadFailures_data() {
                                 << "A faktorok értékeinek az értelmezési tartományon belül kell "
                                    "lenniük!"
                                 << "Hibás adat";
-    QTest::newRow("not a data file")
-        << "garbage"
-        << "A fájl megnyitása NEM sikerült !\r\n\r\nZárja be az adatfájlt a Statistica programban."
-        << "Fájlkezelési hiba";
+    // The library's reason follows after an empty line (the file failures' own test).
+    QTest::newRow("not a data file") << "garbage"
+                                     << "A fájl megnyitása NEM sikerült !\r\n\r\nZárja be az "
+                                        "adatfájlt a Statistica programban.\r\n\r\n"
+                                     << "Fájlkezelési hiba";
     QTest::newRow("dialog cancelled") << "cancel" << QString() << QString();
 }
 
@@ -173,7 +175,11 @@ void SeriesPanelTest::loadFailures() {
         QVERIFY(program->Dialogs.Messages.isEmpty());
     } else {
         QCOMPARE(program->Dialogs.Messages.size(), 1);
-        QCOMPARE(program->Dialogs.Messages[0].Text, message);
+        if (message.endsWith("\r\n\r\n")) {
+            QVERIFY(program->Dialogs.Messages[0].Text.startsWith(message));
+        } else {
+            QCOMPARE(program->Dialogs.Messages[0].Text, message);
+        }
         QCOMPARE(program->Dialogs.Messages[0].Caption, caption);
         QCOMPARE(program->Dialogs.Messages[0].Icon, MessageIcon::Warning);
     }
@@ -277,6 +283,39 @@ void SeriesPanelTest::runOnEmptyDesign() {
     const StaContents file = ReadStaFile(path);
     QCOMPARE(file.VariableNames, QStringList({"X1", "X2", "X3", "EREDMENY"}));
     QVERIFY(file.Cases.empty());
+}
+
+// While a large design opens and is tested, no input is handled and nothing repaints on its
+// own: the window paints itself once when the file dialog has closed, so that the dialog's
+// picture does not stay over it.
+void SeriesPanelTest::windowRepaintedBeforeTheLoad() {
+    auto program = Start();
+    // On screen as a user sees it: exposed, and everything pending painted.
+    QVERIFY(QTest::qWaitForWindowExposed(&program->Window()));
+    QCoreApplication::processEvents();
+    // No cases: the load draws no progress, so any painting comes from the repaint itself.
+    const QString path = Design({"X1", "X2", "X3"}, {});
+    int paints = 0;
+    int paintsAtTheEnd = -1;
+    class PaintCounter : public QObject {
+    public:
+        explicit PaintCounter(int& count)
+            : count_(count) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            count_ += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+
+    private:
+        int& count_;
+    } counter(paints);
+    program->Window().installEventFilter(&counter);
+    program->Dialogs.WhileFileDialogShown = [&] { paints = 0; };
+    program->Dialogs.WhileMessageShown = [&] { paintsAtTheEnd = paints; };
+    Browse(*program, path);
+    program->Window().removeEventFilter(&counter);
+    QCOMPARE(program->Dialogs.Messages.last().Text, Loaded);
+    QVERIFY(paintsAtTheEnd >= 1);
 }
 
 void SeriesPanelTest::failedRunLeavesTheDesignUnchanged() {

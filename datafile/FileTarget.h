@@ -1,0 +1,55 @@
+// Where a path leads, for a file that is to be locked, created or replaced: its folder (opened,
+// so that later steps cannot be redirected) and its name there. A symbolic link as the last part
+// is followed to the file it names; the link itself stays.
+#pragma once
+
+#include "FileResult.h"
+#include "StaFileSystem.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+class FileTarget {
+public:
+    FileTarget() = default;
+    FileTarget(FileTarget&& other) noexcept;
+    FileTarget& operator=(FileTarget&& other) noexcept;
+    FileTarget(const FileTarget&) = delete;
+    FileTarget& operator=(const FileTarget&) = delete;
+    ~FileTarget();
+
+    // Examines `path`. A missing file is fine (Exists() is false) when its folder exists; what
+    // exists must be a regular file. `action` ends the refusal of anything else: "... egy
+    // mappa, ezért nem írható felül."
+    FileResult Resolve(const std::string& path, const char* action);
+
+    const std::string& Given() const { return given_; }
+    // The folder as an absolute path without symbolic links, and the file's name in it.
+    const std::string& Folder() const { return folder_; }
+    const std::string& Name() const { return name_; }
+    std::string FullPath() const;
+    int FolderDescriptor() const { return folderFd_; }
+
+    bool Exists() const { return exists_; }
+    const struct stat& Status() const { return status_; }
+    StaFileIdentity Identity() const { return {status_.st_dev, status_.st_ino}; }
+
+    // Looks again: whether the name now holds a file, and which.
+    bool Refresh(int& error);
+
+private:
+    void Reset();
+
+    std::string given_;
+    std::string folder_;
+    std::string name_;
+    int folderFd_ = -1;
+    bool exists_ = false;
+    struct stat status_ {};
+};
+
+// "A(z) „path” fájl <action>: <reason>."
+std::string FileFailureMessage(const std::string& path, const char* action, int error);
+// The kind of failure a system call's errno stands for.
+FileProblem FileProblemOf(int error);

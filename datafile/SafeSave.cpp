@@ -1,0 +1,314 @@
+#include "SafeSave.h"
+
+#include "SaveTempFiles.h"
+#include "StaMessages.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+using StaMessage::Quoted;
+
+constexpr const char* ReplaceAction = "nem írható felül";
+constexpr const char* CreateAction = "nem hozható létre";
+
+// Serialises the last steps of saves into one folder: look at the target, then rename.
+class FolderGuard {
+public:
+    explicit FolderGuard(int fd)
+        : fd_(fd) {
+        while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FolderGuard() { flock(fd_, LOCK_UN); }
+    FolderGuard(const FolderGuard&) = delete;
+    FolderGuard& operator=(const FolderGuard&) = delete;
+
+private:
+    int fd_;
+};
+
+// The replaced file's mode, owner and group, as far as this user may set them. A group that
+// cannot be kept gets no more rights than everyone else; set-id bits never carry over.
+void CopyOwnerAndMode(int fd, const struct stat& old) {
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+        [[maybe_unused]] const int ignored = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    }
+    struct stat now {};
+    const bool groupKept = fstat(fd, &now) == 0 && now.st_gid == old.st_gid;
+    mode_t mode = old.st_mode & 0777;
+    if (!groupKept) {
+        mode = (mode & ~mode_t{070}) | ((mode & 07) << 3);
+    }
+    fchmod(fd, mode);
+}
+
+int RenameWithoutReplacing(int folderFd, const std::string& from, const std::string& to) {
+    if (renameat2(folderFd, from.c_str(), folderFd, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    // A file system without RENAME_NOREPLACE: a hard link fails the same way on EEXIST.
+    if (linkat(folderFd, from.c_str(), folderFd, to.c_str(), 0) != 0) {
+        return errno;
+    }
+    unlinkat(folderFd, from.c_str(), 0);
+    return 0;
+}
+
+} // namespace
+
+const char* SafeSave::Action() const {
+    return replacing_ ? ReplaceAction : CreateAction;
+}
+
+FileResult SafeSave::Fail(int error) {
+    FileResult result{FileProblemOf(error), FileFailureMessage(target_.Given(), Action(), error)};
+    if (replacing_) {
+        result.message += " A meglévő fájl változatlan maradt.";
+    }
+    Abandon();
+    return result;
+}
+
+FileResult SafeSave::Begin(const std::string& path, ExistingFile existing, SaveTemp temp) {
+    Abandon();
+    committed_ = {};
+    existing_ = existing;
+    replacing_ = false;
+    if (FileResult resolved = target_.Resolve(path, ReplaceAction); !resolved.Ok()) {
+        return resolved;
+    }
+    if (target_.Exists()) {
+        if (existing == ExistingFile::Refuse) {
+            return {FileProblem::Exists, "A(z) " + Quoted(path) + " fájl már létezik."};
+        }
+        replacing_ = true;
+        replacedStatus_ = target_.Status();
+        if (FileResult locked = LockExisting(oldLock_); !locked.Ok()) {
+            return locked;
+        }
+    }
+    return Start(temp);
+}
+
+FileResult SafeSave::BeginReplacing(FileLock& held, SaveTemp temp) {
+    Abandon();
+    committed_ = {};
+    existing_ = ExistingFile::Replace;
+    replacing_ = true;
+    if (!held.IsHeld()) {
+        return {FileProblem::Failed, "A fájl nincs megnyitva, ezért nem írható felül."};
+    }
+    if (FileResult resolved = target_.Resolve(held.Path(), ReplaceAction); !resolved.Ok()) {
+        return resolved;
+    }
+    if (!target_.Exists() || target_.Identity() != held.Identity()) {
+        return {FileProblem::Failed,
+                "A(z) " + Quoted(held.Path()) +
+                    " fájlt közben egy másik program áthelyezte vagy lecserélte, ezért " +
+                    ReplaceAction + "."};
+    }
+    replacedStatus_ = target_.Status();
+    held_ = &held;
+    return Start(temp);
+}
+
+FileResult SafeSave::LockExisting(FileLock& lock) {
+    // A read-only file may still be replaced; a shared lock keeps our programs out as well.
+    return FileLock::LockFound(target_, FileLockMode::Exclusive, true, ReplaceAction, lock);
+}
+
+FileResult SafeSave::Start(SaveTemp temp) {
+    const int folderFd = target_.FolderDescriptor();
+    RemoveDeadTemps(folderFd);
+    int error = 0;
+    named_ = temp == SaveTemp::Named;
+    if (!named_) {
+        fd_ = CreateUnnamedTemp(folderFd, error);
+        if (fd_ < 0 && error != EOPNOTSUPP) {
+            return Fail(error);
+        }
+        named_ = fd_ < 0;
+    }
+    if (named_) {
+        fd_ = CreateOwnedTemp(folderFd, target_.Name(), tempName_, error);
+        if (fd_ < 0) {
+            return Fail(error);
+        }
+        tempJournal_ = TempJournalName(tempName_);
+        tempPath_ = (target_.Folder() == "/" ? "" : target_.Folder()) + "/" + tempName_;
+    }
+    return {};
+}
+
+FileResult SafeSave::Write(std::string_view bytes) {
+    if (fd_ < 0 || done_) {
+        return {FileProblem::Failed, "A fájl mentése nincs elkezdve."};
+    }
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd_, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return Fail(n < 0 ? errno : ENOSPC);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return {};
+}
+
+FileResult SafeSave::Commit() {
+    if (fd_ < 0 || done_) {
+        return {FileProblem::Failed, "A fájl mentése nincs elkezdve."};
+    }
+    const std::string& path = target_.Given();
+    if (replacing_) {
+        CopyOwnerAndMode(fd_, replacedStatus_);
+    }
+    if (fsync(fd_) != 0) {
+        return Fail(errno);
+    }
+    // The new file is locked before anyone can see it at the path.
+    if (const int error = LockFileInUse(fd_, true); error != 0 && !FileLocksUnsupported(error)) {
+        return Fail(error);
+    }
+    const int folderFd = target_.FolderDescriptor();
+    FolderGuard guard(folderFd);
+    int error = 0;
+    if (!target_.Refresh(error)) {
+        return Fail(error);
+    }
+    if (target_.Exists()) {
+        if (!S_ISREG(target_.Status().st_mode)) {
+            Abandon();
+            return {FileProblem::NotRegular, "A(z) " + Quoted(path) +
+                                                 " helyén közben egy nem közönséges fájl jelent "
+                                                 "meg, ezért " +
+                                                 Action() + "."};
+        }
+        if (existing_ == ExistingFile::Refuse) {
+            Abandon();
+            return {FileProblem::Exists, "A(z) " + Quoted(path) + " fájl már létezik."};
+        }
+        const FileLock& current = held_ != nullptr ? *held_ : oldLock_;
+        if (!current.IsHeld() || current.Identity() != target_.Identity()) {
+            // Another file took the name meanwhile: it is locked too before it is replaced.
+            FileLock other;
+            if (FileResult locked = LockExisting(other); !locked.Ok()) {
+                Abandon();
+                return locked;
+            }
+            oldLock_ = std::move(other);
+        }
+    }
+    // Only a file whose lock is held, or none, gets here: its SQLite journals are stale.
+    RemoveStaleSqliteCompanions(folderFd, target_.Name());
+
+    const std::string& name = target_.Name();
+    int placed = 0;
+    if (named_) {
+        placed =
+            existing_ == ExistingFile::Refuse
+                ? RenameWithoutReplacing(folderFd, tempName_, name)
+                : (renameat(folderFd, tempName_.c_str(), folderFd, name.c_str()) == 0 ? 0 : errno);
+    } else if (existing_ == ExistingFile::Refuse) {
+        placed = LinkUnnamedTemp(fd_, folderFd, name);
+    } else {
+        // rename() is the only atomic replace: the unnamed file gets a name for a moment.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            tempName_ = TempNameFor(name);
+            tempJournal_ = TempJournalName(tempName_);
+            placed = LinkUnnamedTemp(fd_, folderFd, tempName_);
+            if (placed != EEXIST) {
+                break;
+            }
+        }
+        if (placed == 0) {
+            named_ = true;
+            placed = renameat(folderFd, tempName_.c_str(), folderFd, name.c_str()) == 0 ? 0 : errno;
+        }
+    }
+    if (placed == EEXIST) {
+        Abandon();
+        return {FileProblem::Exists, "A(z) " + Quoted(path) + " fájl már létezik."};
+    }
+    if (placed != 0) {
+        return Fail(placed);
+    }
+    done_ = true;
+    if (named_) {
+        LockTempOwnerByte(fd_, F_UNLCK);
+    }
+    struct stat status {};
+    fstat(fd_, &status);
+    committed_ = {status.st_dev, status.st_ino};
+    if (fsync(folderFd) != 0) {
+        const int syncError = errno;
+        if (!replacing_) {
+            // A new file that may not survive a power cut is taken back: nothing was created.
+            RemoveIfSameFile(folderFd, name, fd_);
+            close(fd_);
+            fd_ = -1;
+            oldLock_.Release();
+            return {FileProblemOf(syncError), FileFailureMessage(path, Action(), syncError)};
+        }
+        // The old file is gone already; the new one stays, and the user learns its state.
+        Publish(path);
+        return {FileProblemOf(syncError),
+                "A(z) " + Quoted(path) + " fájl a helyére került, de a mappája nem írható ki a " +
+                    "lemezre (" + StaMessage::SystemReason(syncError) +
+                    "); áramszünet esetén a korábbi állapot térhet vissza."};
+    }
+    Publish(path);
+    return {};
+}
+
+void SafeSave::Publish(const std::string& path) {
+    newLock_ = FileLock(fd_, path, FileLockMode::Exclusive, committed_);
+    fd_ = -1;
+    oldLock_.Release();
+    if (held_ != nullptr) {
+        *held_ = std::move(newLock_);
+        held_ = nullptr;
+    }
+}
+
+void SafeSave::Abandon() {
+    if (fd_ >= 0) {
+        if (named_ && !done_) {
+            RemoveOwnTemp(target_.FolderDescriptor(), tempName_, tempJournal_, fd_);
+        }
+        close(fd_);
+        fd_ = -1;
+    }
+    named_ = false;
+    done_ = false;
+    tempName_.clear();
+    tempJournal_.clear();
+    tempPath_.clear();
+    oldLock_.Release();
+    newLock_.Release();
+    held_ = nullptr;
+}
+
+FileResult SaveFileAtomically(const std::string& path, std::string_view bytes,
+                              ExistingFile existing) {
+    SafeSave save;
+    FileResult result = save.Begin(path, existing);
+    if (result.Ok()) {
+        result = save.Write(bytes);
+    }
+    if (result.Ok()) {
+        result = save.Commit();
+    }
+    return result;
+}

@@ -1,0 +1,7 @@
+// Which files this process holds open through SQLite. Opening and closing another descriptor of
+// such a file would drop SQLite's locks on it, so the file-system code asks first.
+#pragma once
+
+#include "StaFileSystem.h"
+
+bool StaHoldsFile(const StaFileIdentity& identity);
