@@ -5,9 +5,7 @@
 #include "StaMessages.h"
 #include "StaSqliteBackend.h"
 #include "WorkbookBackend.h"
-
-#include <quazip.h>
-#include <quazipfile.h>
+#include "WorkbookDetect.h"
 
 #include <QFile>
 
@@ -67,59 +65,28 @@ bool LooksBinary(std::string_view head) {
     return control > 8 && control * 20 > head.size();
 }
 
-// What is inside a zip package: a spreadsheet we read, or something to name.
-DataFileKind RecognizeZip(const std::string& path, std::string_view head) {
-    // An OpenDocument package starts with its uncompressed "mimetype" entry.
-    constexpr std::string_view odfMime = "application/vnd.oasis.opendocument.";
-    const auto u16 = [&](std::size_t at) {
-        return static_cast<std::size_t>(static_cast<unsigned char>(head[at])) |
-               static_cast<std::size_t>(static_cast<unsigned char>(head[at + 1])) << 8;
-    };
-    const std::size_t data = head.size() >= 30 ? 30 + u16(26) + u16(28) : head.size();
-    if (head.size() > data && u16(26) == 8 && head.substr(30, 8) == "mimetype" &&
-        head.substr(data).starts_with(odfMime)) {
-        const std::string_view kind = head.substr(data + odfMime.size());
-        if (kind.starts_with("spreadsheet-template")) {
-            return {false, StaFileFormat::Ods, Refusal(path, "OpenDocument-táblázatsablon (.ots)")};
-        }
-        if (kind.starts_with("spreadsheet")) {
-            return {true, StaFileFormat::Ods, {}};
-        }
-        const char* what = kind.starts_with("text")           ? "OpenDocument-szövegdokumentum"
-                           : kind.starts_with("presentation") ? "OpenDocument-bemutató"
-                           : kind.starts_with("graphics")     ? "OpenDocument-rajz"
-                                                              : "OpenDocument-dokumentum";
-        return {false, StaFileFormat::Ods, Refusal(path, std::string(what) + ", nem táblázat")};
-    }
+// Zip packages, old Office files and XML spreadsheets: the workbook codec knows them.
+DataFileKind RecognizeWorkbook(const std::string& path, bool& decided) {
+    decided = true;
     QFile file(QFile::decodeName(path.c_str()));
-    QuaZip zip(&file);
-    if (!zip.open(QuaZip::mdUnzip)) {
-        return {false, StaFileFormat::Xlsx,
-                Refusal(path, "sérült vagy nem olvasható ZIP-tömörített fájl")};
+    if (!file.open(QIODevice::ReadOnly)) {
+        decided = false;
+        return {};
     }
-    const QStringList names = zip.getFileNameList();
-    zip.close();
-    const auto has = [&](const char* name) { return names.contains(QLatin1String(name)); };
-    if (has("mimetype") && has("content.xml")) {
-        return {true, StaFileFormat::Ods, {}}; // the mimetype entry elsewhere: the codec decides
+    const WorkbookProbe probe = WorkbookDetect(file);
+    switch (probe.kind) {
+    case WorkbookKind::Xlsx:
+        return {true, StaFileFormat::Xlsx, {}};
+    case WorkbookKind::Ods:
+        return {true, StaFileFormat::Ods, {}};
+    case WorkbookKind::Foreign:
+    case WorkbookKind::Damaged:
+        return {false, StaFileFormat::Xlsx, Refusal(path, probe.foreignName)};
+    case WorkbookKind::Other:
+        break;
     }
-    if (has("[Content_Types].xml")) {
-        if (has("xl/workbook.xml")) {
-            return {true, StaFileFormat::Xlsx, {}};
-        }
-        if (has("xl/workbook.bin")) {
-            return {false, StaFileFormat::Xlsx, Refusal(path, "bináris Excel-munkafüzet (.xlsb)")};
-        }
-        if (has("word/document.xml")) {
-            return {false, StaFileFormat::Xlsx,
-                    Refusal(path, "Word-dokumentum (.docx), nem táblázat")};
-        }
-        if (has("ppt/presentation.xml")) {
-            return {false, StaFileFormat::Xlsx,
-                    Refusal(path, "PowerPoint-bemutató (.pptx), nem táblázat")};
-        }
-    }
-    return {false, StaFileFormat::Xlsx, Refusal(path, "ZIP-tömörített fájl, nem táblázat")};
+    decided = false;
+    return {};
 }
 
 } // namespace
@@ -136,13 +103,14 @@ DataFileKind RecognizeDataFile(const std::string& path) {
     if (head.starts_with(std::string_view("SQLite format 3\0", 16))) {
         return {true, StaFileFormat::Sta, {}};
     }
-    if (head.starts_with("PK\x03\x04") || head.starts_with("PK\x05\x06")) {
-        return RecognizeZip(path, head);
-    }
-    if (head.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
-        return {false, StaFileFormat::Sta,
-                Refusal(path, "régi, 97–2003-as formátumú Excel-munkafüzet (.xls) vagy más "
-                              "régi Office-dokumentum")};
+    if (head.starts_with("PK\x03\x04") || head.starts_with("PK\x05\x06") ||
+        head.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") ||
+        head.find('<') < 64) {
+        bool decided = false;
+        DataFileKind workbook = RecognizeWorkbook(path, decided);
+        if (decided) {
+            return workbook;
+        }
     }
     if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF") || LooksLikeUtf16(head)) {
         return {false, StaFileFormat::Csv,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "WholeFileBackend.h"
+#include "Workbook.h"
 
 class WorkbookBackend final : public WholeFileBackend {
 public:
@@ -21,7 +22,7 @@ public:
     std::string Description() const override;
 
 protected:
-    StaStatus Load(int fd, std::string& reason) override;
+    StaStatus Load(int fd, std::string& error) override;
     StaStatus Save(int in, int out, std::string& reason) override;
     void Saved() override {}
 
@@ -30,4 +31,7 @@ private:
         : format_(format) {}
 
     StaFileFormat format_;
+    // Owns the descriptor it reads the loaded package from (a duplicate of the lock's), so it
+    // still reads the version it came from after a save has replaced the file.
+    std::unique_ptr<WorkbookDocument> document_;
 };

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MissingArgument", "import good.csv", 2, "hiányzik egy argumentum"},
         FailureCase{"MissingFile", "info nincs.sta", 1, "nem található"},
         FailureCase{"OldExcelWorkbook", "export not.sta -o x.csv", 1,
-                    "(.xls) vagy más régi Office-dokumentum; ezt a program nem "
+                    "régi Office-fájl (OLE összetett dokumentum); ezt a program nem "
                     "olvassa. Mentse el a táblázatkezelővel .xlsx, .ods vagy .csv "
                     "formában"},
         FailureCase{"Utf16Text", "import utf16.csv x.sta", 1, "UTF-16 kódolású szövegfájl"},

@@ -89,13 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
     Files, StaForeignFileTest,
     ::testing::Values(
         ForeignCase{"Missing", [](const std::string&) {}, "nem található"},
-        ForeignCase{"OldExcelWorkbook",
+        ForeignCase{"OldOfficeFile",
                     [](const std::string& p) {
                         WriteBytes(p, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(504, 'x'));
                     },
-                    "régi, 97–2003-as formátumú Excel-munkafüzet (.xls) vagy más régi "
-                    "Office-dokumentum; ezt a program nem olvassa. Mentse el a táblázatkezelővel "
-                    ".xlsx, .ods vagy .csv formában"},
+                    "régi Office-fájl (OLE összetett dokumentum); ezt a program nem olvassa"},
         ForeignCase{
             "Utf16TextWithBom",
             [](const std::string& p) { WriteBytes(p, std::string("\xFF\xFEX\0;\0Y\0", 8)); },

@@ -1,0 +1,95 @@
+// What the program wants in the first worksheet's managed area: row 1 the variable names,
+// row 1 + k case k, one column per variable; and how a cell already there compares with it.
+// Both writers ask this, so .xlsx and .ods decide alike which cells change.
+#pragma once
+
+#include "StaTable.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+class WorkbookTarget {
+public:
+    WorkbookTarget(const StaTable& table, const std::vector<std::string>& loadedNames,
+                   std::int64_t loadedCases)
+        : table_(table)
+        , loadedNames_(loadedNames)
+        , variables_(static_cast<std::int64_t>(table.Columns().size()))
+        , cases_(table.CaseCount())
+        , lastRow_(std::max<std::int64_t>(loadedCases, cases_) + 1)
+        , lastColumn_(
+              std::max<std::int64_t>(static_cast<std::int64_t>(loadedNames.size()), variables_)) {}
+
+    // The area whose cells may change: rows 1..LastRow, columns 1..LastColumn.
+    std::int64_t LastRow() const { return lastRow_; }
+    std::int64_t LastColumn() const { return lastColumn_; }
+    std::int64_t Variables() const { return variables_; }
+
+    const std::string& Name(std::int64_t column) const {
+        static const std::string none;
+        return column <= variables_ ? table_.Columns()[static_cast<std::size_t>(column - 1)].name
+                                    : none;
+    }
+    const std::string& LoadedName(std::int64_t column) const {
+        static const std::string none;
+        return column <= static_cast<std::int64_t>(loadedNames_.size())
+                   ? loadedNames_[static_cast<std::size_t>(column - 1)]
+                   : none;
+    }
+    // The wanted value of a data cell (row >= 2); NaN for empty.
+    double Value(std::int64_t column, std::int64_t row) const {
+        if (column > variables_ || row - 1 > cases_) {
+            return std::nan("");
+        }
+        return table_.Columns()[static_cast<std::size_t>(column - 1)]
+            .cells[static_cast<std::size_t>(row - 2)];
+    }
+    // Whether the cell at (row, column) is to hold something.
+    bool HasContent(std::int64_t column, std::int64_t row) const {
+        return row == 1 ? !Name(column).empty() : !std::isnan(Value(column, row));
+    }
+    bool RowHasContent(std::int64_t row) const {
+        for (std::int64_t c = 1; c <= variables_; ++c) {
+            if (HasContent(c, row)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // First and last column with content in a row; false when none.
+    bool ContentColumns(std::int64_t row, std::int64_t& first, std::int64_t& last) const {
+        first = 0;
+        last = 0;
+        for (std::int64_t c = 1; c <= variables_; ++c) {
+            if (HasContent(c, row)) {
+                first = first == 0 ? c : first;
+                last = c;
+            }
+        }
+        return first != 0;
+    }
+    // Whether a data cell that reads as `loaded` already holds the wanted value: the same
+    // bits, or both empty.
+    bool Unchanged(std::int64_t column, std::int64_t row, double loaded) const {
+        return SameValue(loaded, Value(column, row));
+    }
+    bool NameUnchanged(std::int64_t column) const { return LoadedName(column) == Name(column); }
+
+    static bool SameValue(double a, double b) {
+        if (std::isnan(a) || std::isnan(b)) {
+            return std::isnan(a) && std::isnan(b);
+        }
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    }
+
+private:
+    const StaTable& table_;
+    const std::vector<std::string>& loadedNames_;
+    std::int64_t variables_;
+    std::int64_t cases_;
+    std::int64_t lastRow_;
+    std::int64_t lastColumn_;
+};
