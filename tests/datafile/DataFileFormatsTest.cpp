@@ -268,7 +268,7 @@ TEST_P(DataFileFormatTest, CopiesIntoEveryFormatReadBackTheSame) {
     const Contents want = ReadAll(source);
     const StaHandle h = StaOpenFile(source.c_str());
     ASSERT_NE(h, 0) << StaLastError();
-    for (const char* extension : {".sta", ".csv"}) {
+    for (const char* extension : {".sta", ".csv", ".xlsx", ".ods"}) {
         const std::string target = folder_.Path(std::string("masolat") + extension);
         StaCopyOptions options;
         options.format = StaFormatForPath(target.c_str());
@@ -283,7 +283,7 @@ TEST_P(DataFileFormatTest, CopiesIntoEveryFormatReadBackTheSame) {
     ASSERT_EQ(StaCloseFile(h), StaOk);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, DataFileFormatTest, ::testing::Values(".sta", ".csv"),
+INSTANTIATE_TEST_SUITE_P(Formats, DataFileFormatTest, ::testing::Values(".sta", ".csv", ".xlsx", ".ods"),
                          [](const auto& info) { return std::string(info.param + 1); });
 
 // A new CSV log is written for a Hungarian spreadsheet's double-click: BOM, ";", decimal
