@@ -1,6 +1,7 @@
 // The measurement log through the real data-file library: creating, recording, closing,
 // refusals and failures, each checked in the file left on disk.
 #include "DecimalText.h"
+#include "LibreOffice.h"
 #include "ProgramTexts.h"
 #include "StaFile.h"
 #include "StaReader.h"
@@ -279,6 +280,8 @@ void MeasurementLogTest::logInEveryFormat_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("sta") << "naplo.sta";
     QTest::newRow("csv") << "naplo.csv";
+    QTest::newRow("xlsx") << "naplo.xlsx";
+    QTest::newRow("ods") << "naplo.ods";
 }
 
 void MeasurementLogTest::logInEveryFormat() {
@@ -296,6 +299,30 @@ void MeasurementLogTest::logInEveryFormat() {
     QCOMPARE(contents.VariableNames, LogVariables);
     QCOMPARE(CasesAsText(contents), records);
     QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+
+    // A spreadsheet opens the log with its records.
+    if (name.endsWith(".sta")) {
+        return;
+    }
+    if (LibreOfficeProgram().isEmpty()) {
+        QSKIP("LibreOffice (soffice) is not installed: the log is not read back with it");
+    }
+    QString log;
+    // The new CSV log is in the Hungarian dialect: ";" and decimal commas.
+    const QString back =
+        ConvertWithLibreOffice(path, "csv", folder_->filePath("vissza"),
+                               name.endsWith(".csv") ? "CSV:59,34,76,1,,1038" : QString(), log);
+    QVERIFY2(!back.isEmpty(), qPrintable(log));
+    const QList<QStringList> lines = ReadCsvLines(back);
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0], LogVariables);
+    for (int c = 0; c < 3; ++c) {
+        QCOMPARE(lines[c + 1].size(), LogVariables.size());
+        for (qsizetype v = 0; v < LogVariables.size(); ++v) {
+            QVERIFY2(SameTo15Digits(lines[c + 1][v], contents.Cases[static_cast<std::size_t>(c)][static_cast<std::size_t>(v)]),
+                     qPrintable(lines[c + 1][v]));
+        }
+    }
 }
 
 // A name typed without an extension gets the one of the filter it was typed under, so that
@@ -306,6 +333,8 @@ void MeasurementLogTest::typedNameGetsTheFiltersExtension_data() {
     QTest::addColumn<QString>("created");
     QTest::newRow("own format") << "naplo2" << 0 << "naplo2.sta";
     QTest::newRow("csv filter") << "naplo2" << 1 << "naplo2.csv";
+    QTest::newRow("xlsx filter") << "naplo2" << 2 << "naplo2.xlsx";
+    QTest::newRow("ods filter") << "naplo2" << 3 << "naplo2.ods";
     QTest::newRow("all data files") << "naplo2" << 4 << "naplo2.sta";
     QTest::newRow("an extension is kept") << "naplo2.csv" << 0 << "naplo2.csv";
 }
