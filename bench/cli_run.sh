@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process figures of `meresszim-cli run` on designs of 10,000 and 1,000,000 cases, with
-# the simulation floor measured in the same run. Run from the repository after a build.
+# the simulation floor measured in the same run. Run from the repository after a build. The
+# shipped table switches the series mode off, so the runs use the same program with the mode
+# switched on by an injected configuration (tests/cli/cli_series_on).
 set -euo pipefail
 bin=${1:-build}
 work=$(mktemp -d)
@@ -11,7 +13,7 @@ floor_ns=$("$bin"/bench/bench_simulation --benchmark_filter='BM_Floor<CoarseSyst
 echo "simulation floor (median of 5): ${floor_ns} ns per measurement"
 for cases in 10000 1000000; do
     "$bin"/bench/bench_make_design "$work/terv.sta" "$cases"
-    /usr/bin/time -f '%e %M' -o "$work/time" "$bin"/bin/meresszim-cli run "$work/terv.sta" >/dev/null
+    /usr/bin/time -f '%e %M' -o "$work/time" "$bin"/tests/cli/cli_series_on run "$work/terv.sta" >/dev/null
     read -r seconds kib < "$work/time"
     awk -v c="$cases" -v s="$seconds" -v k="$kib" -v f="$floor_ns" 'BEGIN {
         floor = c * f / 1e9

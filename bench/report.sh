@@ -2,6 +2,8 @@
 # Every performance figure of docs/performance.md in one run, each as a ratio to the
 # simulation floor (50 clock reads and 50 draws) measured at the start of the same run.
 # Usage, after scripts/build build:   bench/report.sh [build]
+# `meresszim-cli run` is timed as tests/cli/cli_series_on: the same program with the series mode
+# switched on by an injected configuration, as the shipped table switches it off.
 set -euo pipefail
 bin=${1:-build}
 work=$(mktemp -d)
@@ -28,7 +30,7 @@ row "file work of a series run (pass + close)" "$file" "/ case"
 
 for cases in 10000 1000000; do
     "$bin"/bench/bench_make_design "$work/terv.sta" "$cases"
-    /usr/bin/time -f '%e %M' -o "$work/time" "$bin"/bin/meresszim-cli run "$work/terv.sta" >/dev/null
+    /usr/bin/time -f '%e %M' -o "$work/time" "$bin"/tests/cli/cli_series_on run "$work/terv.sta" >/dev/null
     read -r seconds kib < "$work/time"
     row "meresszim-cli run, $cases cases (whole process)" \
         "$(awk -v s="$seconds" -v c="$cases" 'BEGIN {print s * 1e9 / c}')" "/ case"

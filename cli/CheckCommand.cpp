@@ -11,7 +11,7 @@ int RunCheck(const QStringList& arguments, CliStreams& io) {
                                       "Felsorol minden faktorértéket, amely kívül esik a "
                                       "megengedett\ntartományon vagy nem szám. Kilépési kód 0, "
                                       "ha minden érték jó.\nA fájl nem változik.",
-                                      experiment, io, true)) {
+                                      false, experiment, io, true)) {
         return *done;
     }
     StaDesignData data(design.Handle());

@@ -1,11 +1,32 @@
 #include "CliCommand.h"
+#include "FileNameText.h"
 #include "ProgramVersion.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <iostream>
 
 namespace {
+
+// A closed standard stream would hand its number to the next file the program opens, and what
+// is printed would land in that file. A read-only /dev/null takes its place: writes to it fail,
+// and the failure is reported.
+void KeepStandardStreamsTaken() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int opened = open("/dev/null", O_RDONLY);
+            if (opened >= 0 && opened != fd) {
+                dup2(opened, fd);
+                close(opened);
+            }
+        }
+    }
+}
 
 void PrintOverview(std::ostream& out) {
     out << "Használat: meresszim-cli <parancs> [argumentumok]\n\n"
@@ -72,4 +93,17 @@ int RunCli(const QStringList& arguments, CliStreams& io) {
     io.err << "meresszim-cli: ismeretlen parancs: " << rest.front().toStdString()
            << ". (Segítség: meresszim-cli --help)\n";
     return CliUsage;
+}
+
+int CliProcessMain(int argc, char* argv[], const ConfigTextTable* config) {
+    KeepStandardStreamsTaken();
+    QCoreApplication app(argc, argv);
+    CliStreams io{std::cout, std::cerr, config};
+    // Arguments are taken from argv itself: file names that are not UTF-8 survive unchanged.
+    const int code = RunCli(ArgumentsFromArgv(argc, argv), io);
+    std::cout.flush();
+    if (std::cout.fail() && code == CliSuccess) {
+        return ReportOutputFailure(io);
+    }
+    return code;
 }

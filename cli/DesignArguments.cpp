@@ -31,8 +31,8 @@ StaHandle OpenDesign::Release() {
 }
 
 std::optional<int> OpenDesign::Open(const QStringList& arguments, const char* usage,
-                                    const char* description, Experiment& experiment, CliStreams& io,
-                                    bool readOnly) {
+                                    const char* description, bool needsSeriesMode,
+                                    Experiment& experiment, CliStreams& io, bool readOnly) {
     const QCommandLineOption first = FirstFactorOption();
     const CliSyntax syntax{usage, description, 1, {first}};
     QCommandLineParser parser;
@@ -40,10 +40,15 @@ std::optional<int> OpenDesign::Open(const QStringList& arguments, const char* us
         return *done;
     }
     try {
-        LoadConfiguration(ConfigTextTable::Shipped(), experiment);
+        LoadConfiguration(io.config ? *io.config : ConfigTextTable::Shipped(), experiment);
     } catch (const ConfigError& e) {
         io.err << "meresszim-cli: " << e.Message().toStdString() << "\n";
         return CliFailure;
+    }
+    if (needsSeriesMode && !experiment.SeriesModeEnabled) {
+        io.err << "meresszim-cli: a mérési sorozat mód ebben a programváltozatban nincs "
+                  "bekapcsolva, ezért kísérleti terv nem futtatható.\n";
+        return CliSeriesModeOff;
     }
     const int factors = experiment.Factors.FactorCount;
     std::optional<int> firstFactor;

@@ -25,11 +25,12 @@ public:
 
     // Parses "SUBCOMMAND DESIGN.sta [--first-factor N]", loads the configuration into
     // `experiment`, opens the design (for reading only when `readOnly`) and resolves where its
-    // factors stand. Returns an exit code when the command is done already (help shown, or a
-    // failure reported on io.err).
+    // factors stand. A command that `needsSeriesMode` is refused before the file is touched
+    // when the configuration switches the series mode off. Returns an exit code when the
+    // command is done already (help shown, or a failure reported on io.err).
     std::optional<int> Open(const QStringList& arguments, const char* usage,
-                            const char* description, Experiment& experiment, CliStreams& io,
-                            bool readOnly = false);
+                            const char* description, bool needsSeriesMode, Experiment& experiment,
+                            CliStreams& io, bool readOnly = false);
 
 private:
     StaHandle handle_ = 0;

@@ -30,12 +30,6 @@ int RunExport(const QStringList& arguments, CliStreams& io) {
     request.format = request.output == "-" ? StaFileFormat::Csv
                                            : OutputFormat(request.output, StaFileFormat::Csv);
     request.replace = parser.isSet(force);
-    if (parser.isSet(excel)) {
-        if (request.format != StaFileFormat::Csv) {
-            io.err << "meresszim-cli: a --excel-hu csak CSV kimenethez adható meg.\n";
-            return CliUsage;
-        }
-        request.csvStyle = StaCsvStyle::SpreadsheetHu;
-    }
+    request.spreadsheetCsv = parser.isSet(excel);
     return ConvertDataFile(request, io);
 }

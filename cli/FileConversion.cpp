@@ -37,6 +37,12 @@ bool SameFile(const std::string& a, const std::string& b) {
 } // namespace
 
 int ConvertDataFile(const ConversionRequest& request, CliStreams& io) {
+    if (request.spreadsheetCsv && request.format != StaFileFormat::Csv) {
+        io.err << "meresszim-cli: a --excel-hu csak .csv kimenethez adható meg.\n";
+        return CliUsage;
+    }
+    const StaCsvStyle csvStyle =
+        request.spreadsheetCsv ? StaCsvStyle::SpreadsheetHu : StaCsvStyle::Plain;
     const bool toStandardOutput = request.output == "-";
     if (!toStandardOutput) {
         if (SameFile(request.input, request.output)) {
@@ -64,7 +70,7 @@ int ConvertDataFile(const ConversionRequest& request, CliStreams& io) {
                << note << ".\n";
     }
     if (toStandardOutput) {
-        const StaStatus status = StaWriteCsv(h, request.csvStyle, [&](std::string_view bytes) {
+        const StaStatus status = StaWriteCsv(h, csvStyle, [&](std::string_view bytes) {
             io.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
             return static_cast<bool>(io.out);
         });
@@ -84,7 +90,7 @@ int ConvertDataFile(const ConversionRequest& request, CliStreams& io) {
     }
     StaCopyOptions options;
     options.format = request.format;
-    options.csvStyle = request.csvStyle;
+    options.csvStyle = csvStyle;
     options.replace = request.replace;
     const StaStatus status = StaSaveCopyAs(h, request.output.c_str(), options);
     const std::string error = StaLastError();

@@ -11,7 +11,7 @@ struct ConversionRequest {
     std::string input;
     std::string output; // "-": standard output (CSV only)
     StaFileFormat format = StaFileFormat::Sta;
-    StaCsvStyle csvStyle = StaCsvStyle::Plain;
+    bool spreadsheetCsv = false; // --excel-hu: the Hungarian spreadsheet dialect, CSV only
     bool replace = false;
 };
 

@@ -27,12 +27,6 @@ int RunImport(const QStringList& arguments, CliStreams& io) {
     request.output = LocalPath(parser.positionalArguments().at(1));
     request.format = OutputFormat(request.output, StaFileFormat::Sta);
     request.replace = parser.isSet(force);
-    if (parser.isSet(excel)) {
-        if (request.format != StaFileFormat::Csv) {
-            io.err << "meresszim-cli: a --excel-hu csak .csv kimenethez adható meg.\n";
-            return CliUsage;
-        }
-        request.csvStyle = StaCsvStyle::SpreadsheetHu;
-    }
+    request.spreadsheetCsv = parser.isSet(excel);
     return ConvertDataFile(request, io);
 }

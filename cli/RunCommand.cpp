@@ -12,8 +12,10 @@ int RunRun(const QStringList& arguments, CliStreams& io) {
             arguments, "run TERV [--first-factor N]",
             "Lefuttatja a kísérleti tervet: minden faktorértéket ellenőriz, majd a fájl végére\n"
             "új EREDMENY változót ír, esetenként egy szimulált mérési eredménnyel.\n"
-            "Ha bármi nem sikerül, a fájl változatlan marad.",
-            experiment, io)) {
+            "Ha bármi nem sikerül, a fájl változatlan marad.\n"
+            "Csak olyan programváltozatban működik, amelyben az oktató bekapcsolta a mérési\n"
+            "sorozat módot; különben a kilépési kód 3.",
+            true, experiment, io)) {
         return *done;
     }
     {

@@ -104,8 +104,7 @@ DataFileKind RecognizeDataFile(const std::string& path) {
         return {true, StaFileFormat::Sta, {}};
     }
     if (head.starts_with("PK\x03\x04") || head.starts_with("PK\x05\x06") ||
-        head.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") ||
-        head.find('<') < 64) {
+        head.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") || head.find('<') < 64) {
         bool decided = false;
         DataFileKind workbook = RecognizeWorkbook(path, decided);
         if (decided) {

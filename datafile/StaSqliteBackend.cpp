@@ -115,8 +115,7 @@ StaSqliteBackend::Create(const std::string& path, const StaTable& table, std::st
 
 std::unique_ptr<DataFileBackend> StaSqliteBackend::CreateOnClose(const std::string& path,
                                                                  std::unique_ptr<StaTable> table,
-                                                                 bool replace,
-                                                                 std::string& error) {
+                                                                 bool replace, std::string& error) {
     auto publish = std::make_unique<SafeSave>();
     SqliteDb db;
     if (!StartNewFile(path, replace ? ExistingFile::Replace : ExistingFile::Refuse, *publish,
@@ -136,8 +135,8 @@ StaStatus StaSqliteBackend::WriteNew(const StaTable& table, const std::string& p
                                      std::string& error) {
     SafeSave save;
     SqliteDb db;
-    if (!StartNewFile(path, replace ? ExistingFile::Replace : ExistingFile::Refuse, save, table,
-                      db, error) ||
+    if (!StartNewFile(path, replace ? ExistingFile::Replace : ExistingFile::Refuse, save, table, db,
+                      error) ||
         !PublishNewFile(path, save, db, error)) {
         return StaErrIo;
     }

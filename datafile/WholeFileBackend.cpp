@@ -28,9 +28,10 @@ StaStatus WholeFileBackend::Attach(const std::string& path, StaAccess access, st
     return Load(lock_.Descriptor(), error);
 }
 
-StaStatus WholeFileBackend::WriteNewFile(const std::string& path, bool replace,
-                                         const std::function<StaStatus(int fd, std::string&)>& write,
-                                         std::string& error, FileLock* kept) {
+StaStatus
+WholeFileBackend::WriteNewFile(const std::string& path, bool replace,
+                               const std::function<StaStatus(int fd, std::string&)>& write,
+                               std::string& error, FileLock* kept) {
     SafeSave save;
     if (FileResult begun = save.Begin(path, replace ? ExistingFile::Replace : ExistingFile::Refuse);
         !begun.Ok()) {

@@ -33,8 +33,8 @@ protected:
                         std::string& error);
     // A new file with `table` that appears at `path` only when Close succeeds; an existing file
     // stays locked and unchanged until then (refused without `replace`).
-    StaStatus CreateAtClose(const std::string& path, std::unique_ptr<StaTable> table,
-                            bool replace, std::string& error);
+    StaStatus CreateAtClose(const std::string& path, std::unique_ptr<StaTable> table, bool replace,
+                            std::string& error);
 
     // Reads the file from `fd` into table_ and whatever the format keeps for saving. `error`
     // is a sentence that names the file.

@@ -33,8 +33,7 @@ private:
     int fd_;
 };
 
-StaStatus SaveTo(WorkbookDocument& document, const StaTable& table, int out,
-                 std::string& reason) {
+StaStatus SaveTo(WorkbookDocument& document, const StaTable& table, int out, std::string& reason) {
     WorkbookFdDevice device(out);
     if (!device.open(QIODevice::WriteOnly)) {
         reason = StaMessage::SystemReason(EIO);
@@ -68,8 +67,9 @@ std::unique_ptr<DataFileBackend> WorkbookBackend::Create(const std::string& path
         error = "Nincs elég memória a(z) " + StaMessage::Quoted(path) + " munkafüzethez.";
         return nullptr;
     }
-    const StaStatus status = atClose ? backend->CreateAtClose(path, std::move(table), replace, error)
-                                     : backend->CreateNow(path, std::move(table), error);
+    const StaStatus status = atClose
+                                 ? backend->CreateAtClose(path, std::move(table), replace, error)
+                                 : backend->CreateNow(path, std::move(table), error);
     return status == StaOk ? std::move(backend) : nullptr;
 }
 
@@ -81,8 +81,8 @@ StaStatus WorkbookBackend::WriteNew(const StaTable& table, const std::string& pa
         return StaErrMemory;
     }
     return WriteNewFile(
-        path, replace, [&](int out, std::string& why) { return SaveTo(*document, table, out, why); },
-        error);
+        path, replace,
+        [&](int out, std::string& why) { return SaveTo(*document, table, out, why); }, error);
 }
 
 std::string WorkbookBackend::Description() const {

@@ -78,6 +78,14 @@ std::optional<QString> ConfigTextTable::Text(int id) const {
     return it->second;
 }
 
+std::vector<int> ConfigTextTable::Ids() const {
+    std::vector<int> ids;
+    for (const auto& entry : texts_) {
+        ids.push_back(entry.first);
+    }
+    return ids;
+}
+
 QString ConfigTextTable::Require(int id) const {
     if (auto text = Text(id)) {
         return *text;

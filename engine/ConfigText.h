@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 // A configuration text that is missing or cannot be converted. `Id` names the text (-1 when
 // the table itself is malformed); `Message` is the Hungarian report for the user.
@@ -23,8 +24,8 @@ private:
     QString message_;
 };
 
-// The numbered configuration texts. The shipped table is compiled into the program from
-// resources/configtext.txt; tests build their own.
+// The numbered configuration texts. The build's table (resources/configtext.txt unless the
+// build names another) is checked and compiled into the program; tests build their own.
 class ConfigTextTable {
 public:
     ConfigTextTable() = default;
@@ -36,6 +37,8 @@ public:
     static ConfigTextTable Shipped();
 
     std::optional<QString> Text(int id) const;
+    // Every id of the table, in increasing order.
+    std::vector<int> Ids() const;
     // The text of `id`; throws ConfigError when the table has no such id.
     QString Require(int id) const;
 

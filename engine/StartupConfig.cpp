@@ -17,11 +17,12 @@ double DecimalText(const ConfigTextTable& config, const Experiment& experiment, 
 
 void LoadFactorCount(const ConfigTextTable& config, Experiment& experiment) {
     const std::int16_t count = Int16Text(config, ConfigId::FactorCount);
-    if (count < 1) {
+    if (count < 1 || count > MaxFactorCount) {
         throw ConfigError(ConfigId::FactorCount,
                           QStringLiteral("A faktorok száma (0. számú konfigurációs szöveg: %1) "
-                                         "legalább 1 kell legyen.")
-                              .arg(count));
+                                         "1 és %2 között lehet.")
+                              .arg(count)
+                              .arg(MaxFactorCount));
     }
     FactorTable& f = experiment.Factors;
     f.FactorCount = count;

@@ -18,7 +18,11 @@ inline constexpr int TransformKind = 204;
 inline constexpr int SeriesModeEnabled = 999;
 } // namespace ConfigId
 
-// FactorCount from text 0, then the six factor arrays, all 0. A count below 1 fails.
+// The factor blocks (ids 1..5 FactorCount) must stay below the first coefficient id.
+inline constexpr int MaxFactorCount = (ConfigId::FirstCoefficient - 1) / 5;
+
+// FactorCount from text 0, then the six factor arrays, all 0. A count outside
+// 1..MaxFactorCount fails.
 void LoadFactorCount(const ConfigTextTable& config, Experiment& experiment);
 void LoadSeriesModeEnabled(const ConfigTextTable& config, Experiment& experiment);
 // Each factor's block of five texts, in factor order; `onFactorLoaded(i)` runs after factor i.

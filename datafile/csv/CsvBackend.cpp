@@ -50,8 +50,9 @@ std::unique_ptr<DataFileBackend> CsvBackend::Create(const std::string& path,
                                                     bool replace, std::string& error) {
     std::unique_ptr<CsvBackend> backend(new CsvBackend());
     backend->original_.dialect = CsvSpreadsheetHuDialect();
-    const StaStatus status = atClose ? backend->CreateAtClose(path, std::move(table), replace, error)
-                                     : backend->CreateNow(path, std::move(table), error);
+    const StaStatus status = atClose
+                                 ? backend->CreateAtClose(path, std::move(table), replace, error)
+                                 : backend->CreateNow(path, std::move(table), error);
     return status == StaOk ? std::move(backend) : nullptr;
 }
 

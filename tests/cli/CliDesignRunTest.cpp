@@ -1,5 +1,6 @@
 // `run` and `check` on real design files: exit codes, what reaches the user, and that a
-// failed or killed run leaves the design file exactly as it was.
+// failed or killed run leaves the design file exactly as it was. The program runs with the
+// series mode switched on by its configuration.
 #include "CliRunFixture.h"
 #include "StaFile.h"
 
@@ -18,6 +19,8 @@ const char BadDesign[] = "X1,X2,X3\n120,350,50\n250,350,50\n120,350,101\n";
 
 class CliDesignTest : public CliRunTest {
 protected:
+    CliDesignTest() { program_ = MERESSZIM_CLI_SERIES_ON; }
+
     void Import(const std::string& name, const char* csv) {
         Write(name + ".csv", csv);
         ASSERT_EQ(Cli("import " + name + ".csv " + name + ".sta").exitCode, 0);
@@ -201,7 +204,7 @@ TEST_P(CliDesignKill, RunKilledMidwayLeavesTheDesignByteIdentical) {
     const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
     ASSERT_GE(child, 0);
     if (child == 0) {
-        execl(MERESSZIM_CLI, MERESSZIM_CLI, "run", Path(name).c_str(), static_cast<char*>(nullptr));
+        execl(program_, program_, "run", Path(name).c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     std::string seen;
@@ -227,7 +230,7 @@ TEST_P(CliDesignKill, RunKilledMidwayLeavesTheDesignByteIdentical) {
     EXPECT_EQ(Entries(), std::vector<std::string>{name});
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, CliDesignKill, ::testing::Values(".sta", ".csv"),
+INSTANTIATE_TEST_SUITE_P(Formats, CliDesignKill, ::testing::Values(".sta", ".csv", ".xlsx", ".ods"),
                          [](const auto& info) { return std::string(info.param + 1); });
 
 } // namespace

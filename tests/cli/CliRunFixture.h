@@ -1,4 +1,5 @@
-// Runs the real meresszim-cli in a temporary folder and collects its exit code and output.
+// Runs the real meresszim-cli (or the same program with an injected configuration) in a
+// temporary folder and collects its exit code and output.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ protected:
 
     CliResult Cli(const std::string& arguments) const {
         const std::string command =
-            std::string("cd '") + dir_ + "' && '" MERESSZIM_CLI "' " + arguments + " 2>stderr.txt";
+            std::string("cd '") + dir_ + "' && '" + program_ + "' " + arguments + " 2>stderr.txt";
         FILE* pipe = popen(command.c_str(), "r");
         std::string out;
         char buffer[4096];
@@ -62,4 +63,6 @@ protected:
     }
 
     std::string dir_;
+    // The program Cli() runs: meresszim-cli as built (with the shipped table, series mode off).
+    const char* program_ = MERESSZIM_CLI;
 };

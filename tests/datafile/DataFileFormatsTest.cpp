@@ -283,7 +283,8 @@ TEST_P(DataFileFormatTest, CopiesIntoEveryFormatReadBackTheSame) {
     ASSERT_EQ(StaCloseFile(h), StaOk);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, DataFileFormatTest, ::testing::Values(".sta", ".csv", ".xlsx", ".ods"),
+INSTANTIATE_TEST_SUITE_P(Formats, DataFileFormatTest,
+                         ::testing::Values(".sta", ".csv", ".xlsx", ".ods"),
                          [](const auto& info) { return std::string(info.param + 1); });
 
 // A new CSV log is written for a Hungarian spreadsheet's double-click: BOM, ";", decimal

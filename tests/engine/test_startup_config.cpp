@@ -85,6 +85,40 @@ TEST_P(ConfigurationFailure, NamesTheFailingText) {
 INSTANTIATE_TEST_SUITE_P(Table, ConfigurationFailure, testing::ValuesIn(FailureCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The shipped table with text 0 set to `factors` and every factor text below the coefficient
+// ids present (range 0..10, start 5, coded -1..1).
+ConfigTextTable WithFactorBlocks(int factors) {
+    ConfigTextTable config = ConfigTextTable::Shipped();
+    config.Set(0, QString::number(factors));
+    const char* const block[] = {"0", "10", "5", "-1", "1"};
+    for (int id = 1; id <= 5 * factors && id < 100; ++id) {
+        config.Set(id, block[(id - 1) % 5]);
+    }
+    return config;
+}
+
+TEST(FactorCountLimit, NineteenFactorsFitTheIdScheme) {
+    LocaleGuard locale(Hungarian());
+    Experiment e;
+    LoadConfiguration(WithFactorBlocks(19), e);
+    EXPECT_EQ(e.Factors.FactorCount, 19);
+    EXPECT_EQ(e.Factors.CodedHigh(19), 1.0); // id 95, the last one below the coefficients
+    EXPECT_EQ(e.Model.ModelCoef[0], 12.0);
+}
+
+TEST(FactorCountLimit, TwentyFactorsAreRefusedRatherThanReadingCoefficientTexts) {
+    // Factor 20's block is ids 96..100: its coded high would be coefficient text 100.
+    LocaleGuard locale(Hungarian());
+    Experiment e;
+    try {
+        LoadConfiguration(WithFactorBlocks(20), e);
+        FAIL() << "loaded 20 factors";
+    } catch (const ConfigError& error) {
+        EXPECT_EQ(error.Id(), 0);
+        EXPECT_TRUE(error.Message().contains("1 és 19 között")) << error.what();
+    }
+}
+
 TEST(DecimalConfigText, NoNumberLoadsAsZeroWithoutError) {
     LocaleGuard locale(Hungarian());
     ConfigTextTable config = ConfigTextTable::Shipped();

@@ -64,6 +64,7 @@ bool SameTo15Digits(const QString& theirs, double ours) {
     }
     // LibreOffice rounds the shortest text we stored, not the double itself: a last digit that
     // ends in 5 may round the other way, so one unit in the 15th digit is allowed.
-    const double unit = ours == 0 ? 0 : std::pow(10.0, std::floor(std::log10(std::fabs(ours))) - 14);
+    const double unit =
+        ours == 0 ? 0 : std::pow(10.0, std::floor(std::log10(std::fabs(ours))) - 14);
     return std::fabs(value - ours) <= unit;
 }

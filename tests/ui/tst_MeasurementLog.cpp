@@ -319,7 +319,9 @@ void MeasurementLogTest::logInEveryFormat() {
     for (int c = 0; c < 3; ++c) {
         QCOMPARE(lines[c + 1].size(), LogVariables.size());
         for (qsizetype v = 0; v < LogVariables.size(); ++v) {
-            QVERIFY2(SameTo15Digits(lines[c + 1][v], contents.Cases[static_cast<std::size_t>(c)][static_cast<std::size_t>(v)]),
+            QVERIFY2(SameTo15Digits(
+                         lines[c + 1][v],
+                         contents.Cases[static_cast<std::size_t>(c)][static_cast<std::size_t>(v)]),
                      qPrintable(lines[c + 1][v]));
         }
     }

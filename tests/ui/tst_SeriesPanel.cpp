@@ -90,6 +90,19 @@ private:
         QTest::mouseClick(program.Controls().Command5, Qt::LeftButton);
     }
 
+    // Loads a design whose factors are its variables 2 to 4 through the column dialog, and runs.
+    void LoadFactorsFromVariableTwoAndRun(const QString& path) {
+        auto program = Start();
+        bool acted = false;
+        WhenColumnDialogShows([](QWidget& d) { SelectAndPress(d, {1, 2, 3}, "Command1"); }, acted);
+        Browse(*program, path);
+        QVERIFY(acted);
+        QCOMPARE(program->Dialogs.Messages.last().Text, Loaded);
+        QTest::mouseClick(program->Controls().Command6, Qt::LeftButton);
+        QCOMPARE(program->Dialogs.Messages.last().Text,
+                 QString("Az eredmények szimulációja sikeresen befejeződött!"));
+    }
+
     std::unique_ptr<QTemporaryDir> folder_;
     int files_ = 0;
 };
@@ -385,15 +398,10 @@ void SeriesPanelTest::csvDesignRunsInPlace() {
     file.write(lines.join("\r\n") + "\r\n");
     file.close();
 
-    auto program = Start();
-    bool acted = false;
-    WhenColumnDialogShows([](QWidget& d) { SelectAndPress(d, {1, 2, 3}, "Command1"); }, acted);
-    Browse(*program, csv);
-    QVERIFY(acted);
-    QCOMPARE(program->Dialogs.Messages.last().Text, Loaded);
-    QTest::mouseClick(program->Controls().Command6, Qt::LeftButton);
-    QCOMPARE(program->Dialogs.Messages.last().Text,
-             QString("Az eredmények szimulációja sikeresen befejeződött!"));
+    LoadFactorsFromVariableTwoAndRun(csv);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
 
     const QByteArrayList after = FileBytes(csv).split('\n');
     QCOMPARE(after.size(), lines.size() + 1);
@@ -438,15 +446,10 @@ void SeriesPanelTest::designMadeInLibreOffice() {
         QVERIFY2(!design.isEmpty(), qPrintable(log));
     }
 
-    auto program = Start();
-    bool acted = false;
-    WhenColumnDialogShows([](QWidget& d) { SelectAndPress(d, {1, 2, 3}, "Command1"); }, acted);
-    Browse(*program, design);
-    QVERIFY(acted);
-    QCOMPARE(program->Dialogs.Messages.last().Text, Loaded);
-    QTest::mouseClick(program->Controls().Command6, Qt::LeftButton);
-    QCOMPARE(program->Dialogs.Messages.last().Text,
-             QString("Az eredmények szimulációja sikeresen befejeződött!"));
+    LoadFactorsFromVariableTwoAndRun(design);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
 
     const StaHandle h = StaOpenFileReadOnly(QFile::encodeName(design).constData());
     QVERIFY2(h != 0, StaLastError().c_str());
@@ -459,8 +462,8 @@ void SeriesPanelTest::designMadeInLibreOffice() {
     }
     StaCloseFile(h);
 
-    const QString back = ConvertWithLibreOffice(
-        design, "csv", folder_->filePath("vissza"), format == "csv" ? hungarian : QString(), log);
+    const QString back = ConvertWithLibreOffice(design, "csv", folder_->filePath("vissza"),
+                                                format == "csv" ? hungarian : QString(), log);
     QVERIFY2(!back.isEmpty(), qPrintable(log));
     const QList<QStringList> lines = ReadCsvLines(back);
     QCOMPARE(lines.size(), 4);

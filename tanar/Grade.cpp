@@ -1,0 +1,163 @@
+#include "Grade.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double Nan = std::numeric_limits<double>::quiet_NaN();
+
+double Same(double value) {
+    return value;
+}
+double Reciprocal(double value) {
+    return value != 0 ? 1 / value : Nan;
+}
+double Squared(double value) {
+    return value * value;
+}
+double Root(double value) {
+    return value >= 0 ? std::sqrt(value) : Nan;
+}
+
+} // namespace
+
+FitScale FitScaleFor(int transformKind) {
+    switch (transformKind) {
+    case 0:
+        return {QStringLiteral("a mért érték, y = M + zaj"), Same, Same, true};
+    case 1:
+        return {QStringLiteral("a mért érték reciproka, 1/y = M + zaj"), Reciprocal, Reciprocal,
+                false};
+    case 2:
+        return {QStringLiteral("a mért érték, y = M·e^zaj: logaritmussal a modell nem lenne "
+                               "másodfokú, ezért közvetlenül; a valódi együtthatók itt a modell "
+                               "E[e^zaj]-szorosai, a hiba szórása a válasszal arányos"),
+                Same, Same, true};
+    case 3:
+        return {QStringLiteral("a mért érték négyzete, y² = M + zaj"), Squared, Root, true};
+    default:
+        return {QStringLiteral("a mért érték, y = M (nincs átalakítás, a zaj nem hat)"), Same, Same,
+                true};
+    }
+}
+
+std::vector<double> TrueCoefficients(const HiddenModel& model, const std::vector<FitTerm>& terms) {
+    // The model's quadratic placed among every factor; for transform 2 the mean response is the
+    // model times E[e^N].
+    const double factor =
+        model.TransformKind() == 2 ? MultiplicativeNoiseMean(model.NoiseSigma()) : 1.0;
+    QuadraticForm all(model.FactorCount());
+    all.Constant = model.Coded.Constant;
+    const auto n = model.ModelFactors.size();
+    for (std::size_t a = 0; a < n; ++a) {
+        const int i = model.ModelFactors[a] - 1;
+        all.Linear(i) = model.Coded.Linear(static_cast<Eigen::Index>(a));
+        for (std::size_t b = 0; b < n; ++b) {
+            all.Square(i, model.ModelFactors[b] - 1) =
+                model.Coded.Square(static_cast<Eigen::Index>(a), static_cast<Eigen::Index>(b));
+        }
+    }
+    std::vector<double> result;
+    for (const FitTerm& term : terms) {
+        const auto& f = term.Factors;
+        const double value = f.empty()       ? all.Constant
+                             : f.size() == 1 ? all.Linear(f[0])
+                             : f[0] == f[1]  ? all.Square(f[0], f[0])
+                                             : 2 * all.Square(f[0], f[1]);
+        result.push_back(factor * value);
+    }
+    return result;
+}
+
+namespace {
+
+void Predict(const HiddenModel& model, const ModelOptimum& optimum, const FitScale& scale,
+             Grade& grade) {
+    const int k = model.FactorCount();
+    Eigen::VectorXd low(k);
+    Eigen::VectorXd high(k);
+    for (int i = 1; i <= k; ++i) {
+        low(i - 1) = model.CodedMin(i);
+        high(i - 1) = model.CodedMax(i);
+    }
+    const QuadraticForm fitted = grade.Fit.Model(k);
+    const BoxExtreme largest = MaximumOverBox(fitted, low, high);
+    BoxExtreme best = largest;
+    if (!scale.ResponseIncreases) {
+        best = MinimumOverBox(fitted, low, high);
+        if (best.Value <= 0 && largest.Value >= 0) {
+            grade.NoPrediction = QStringLiteral("A becsült 1/y a tartományban 0-n halad át, így "
+                                                "a becsült válasznak nincs legnagyobb értéke.");
+            return;
+        }
+    }
+    const double response = scale.Response(best.Value);
+    if (!std::isfinite(response)) {
+        grade.NoPrediction =
+            QStringLiteral("A becsült modell a tartományban sehol sem ad értelmes választ.");
+        return;
+    }
+    grade.HasPrediction = true;
+    grade.PredictionExact = best.Exact;
+    grade.PredictedCoded = best.Point;
+    grade.PredictedResponse = response;
+    grade.PredictedNatural.resize(k);
+    for (int i = 1; i <= k; ++i) {
+        grade.PredictedNatural(i - 1) = model.ToNatural(i, best.Point(i - 1));
+    }
+    grade.TrueResponse = NoiseFreeResponse(
+        model, std::vector<double>(grade.PredictedNatural.data(),
+                                   grade.PredictedNatural.data() + grade.PredictedNatural.size()));
+    double squared = 0;
+    for (std::size_t a = 0; a < model.ModelFactors.size(); ++a) {
+        const double d =
+            best.Point(model.ModelFactors[a] - 1) - optimum.BestCoded(static_cast<Eigen::Index>(a));
+        squared += d * d;
+    }
+    grade.DistanceCoded = std::sqrt(squared);
+}
+
+} // namespace
+
+Grade GradeStudentFile(const HiddenModel& model, const ModelOptimum& optimum, const QString& path,
+                       std::optional<int> firstFactor) {
+    Grade grade;
+    grade.File = path;
+    StudentFileResult read = ReadStudentFile(path, model.FactorCount(), firstFactor);
+    if (!read.Data) {
+        grade.Error = read.Error;
+        return grade;
+    }
+    grade.Data = std::move(*read.Data);
+    const auto n = static_cast<Eigen::Index>(grade.Data.Responses.size());
+    if (n == 0) {
+        grade.Error = QStringLiteral("A fájlban nincs egyetlen teljes eset sem.");
+        return grade;
+    }
+    const FitScale scale = FitScaleFor(model.TransformKind());
+    const int k = model.FactorCount();
+    Eigen::MatrixXd coded(n, k);
+    Eigen::VectorXd y(n);
+    for (Eigen::Index r = 0; r < n; ++r) {
+        const auto row = static_cast<std::size_t>(r);
+        for (int i = 1; i <= k; ++i) {
+            coded(r, i - 1) =
+                model.ToCoded(i, grade.Data.Settings[row][static_cast<std::size_t>(i - 1)]);
+        }
+        y(r) = scale.Linearise(grade.Data.Responses[row]);
+    }
+    if (!y.allFinite()) {
+        grade.Error = QStringLiteral("Egy eredmény nem vihető vissza a modell skálájára (%1).")
+                          .arg(scale.Description);
+        return grade;
+    }
+    grade.Fit = FitFullQuadratic(coded, y);
+    std::vector<FitTerm> terms;
+    for (const FittedTerm& t : grade.Fit.Terms) {
+        terms.push_back(t.Term);
+    }
+    grade.TrueCoefficients = TrueCoefficients(model, terms);
+    Predict(model, optimum, scale, grade);
+    return grade;
+}

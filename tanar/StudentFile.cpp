@@ -1,0 +1,112 @@
+#include "StudentFile.h"
+
+#include "StaFile.h"
+
+#include <QFile>
+
+#include <cmath>
+
+namespace {
+
+class OpenFile {
+public:
+    explicit OpenFile(const QString& path)
+        : handle_(StaOpenFile(QFile::encodeName(path).constData())) {}
+    // Only read: given up without a commit, so nothing can be written to it.
+    ~OpenFile() {
+        if (handle_ != 0) {
+            StaAbandonFile(handle_);
+        }
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    StaHandle Handle() const { return handle_; }
+
+private:
+    StaHandle handle_;
+};
+
+QString LibraryError() {
+    return QString::fromStdString(StaLastError());
+}
+
+} // namespace
+
+StudentFileResult ReadStudentFile(const QString& path, int factorCount,
+                                  std::optional<int> firstFactor) {
+    const OpenFile file(path);
+    if (file.Handle() == 0) {
+        return {std::nullopt, LibraryError()};
+    }
+    const StaHandle h = file.Handle();
+    const int variables = StaGetNVars(h);
+    const std::int32_t cases = StaGetNCases(h);
+    if (variables < 0 || cases < 0) {
+        return {std::nullopt, LibraryError()};
+    }
+
+    StudentData data;
+    data.Cases = cases;
+    int firstResult = 0;
+    for (int v = 1; v <= variables; ++v) {
+        char name[StaMaxNameBytes + 1] = {};
+        if (StaGetVarName(h, static_cast<std::int16_t>(v), name, sizeof name) != StaOk) {
+            return {std::nullopt, LibraryError()};
+        }
+        if (QByteArray(name) == StudentResultVariable) {
+            firstResult = firstResult == 0 ? v : firstResult;
+            data.ResultVariable = v;
+            ++data.ResultVariables;
+        }
+    }
+    if (data.ResultVariable == 0) {
+        return {std::nullopt,
+                QStringLiteral("A fájlban nincs %1 nevű változó: nem lefuttatott terv és nem "
+                               "mérési napló.")
+                    .arg(StudentResultVariable)};
+    }
+    if (!firstFactor) {
+        if (firstResult - 1 != factorCount) {
+            return {std::nullopt,
+                    QStringLiteral("Az első %1 változó előtt %2 változó van, a faktorok száma "
+                                   "%3; a --first-factor N adja meg, melyik változóban áll az "
+                                   "1. faktor.")
+                        .arg(StudentResultVariable)
+                        .arg(firstResult - 1)
+                        .arg(factorCount)};
+        }
+        firstFactor = 1;
+    }
+    const int last = *firstFactor + factorCount - 1;
+    if (*firstFactor < 1 || last > variables ||
+        (data.ResultVariable >= *firstFactor && data.ResultVariable <= last)) {
+        return {std::nullopt, QStringLiteral("A(z) %1. változótól kezdve nem fér el %2 faktor "
+                                             "az eredmény változója előtt.")
+                                  .arg(*firstFactor)
+                                  .arg(factorCount)};
+    }
+    data.FirstFactorVariable = *firstFactor;
+
+    for (std::int32_t c = 1; c <= cases; ++c) {
+        std::vector<double> setting(static_cast<std::size_t>(factorCount));
+        bool complete = true;
+        for (int j = 0; j < factorCount; ++j) {
+            const auto variable = static_cast<std::int16_t>(*firstFactor + j);
+            if (StaGetData(h, variable, c, &setting[static_cast<std::size_t>(j)]) != StaOk) {
+                return {std::nullopt, LibraryError()};
+            }
+            complete = complete && std::isfinite(setting[static_cast<std::size_t>(j)]);
+        }
+        double response = 0;
+        if (StaGetData(h, static_cast<std::int16_t>(data.ResultVariable), c, &response) != StaOk) {
+            return {std::nullopt, LibraryError()};
+        }
+        if (!complete || !std::isfinite(response)) {
+            ++data.SkippedCases;
+            continue;
+        }
+        data.Settings.push_back(std::move(setting));
+        data.Responses.push_back(response);
+    }
+    return {std::move(data), {}};
+}

@@ -1,0 +1,30 @@
+// A student's result file, read through the data-file library (every format it opens): a filled
+// design or a measurement log. Only reading operations are used; the file is not changed.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+inline constexpr char StudentResultVariable[] = "EREDMENY";
+
+struct StudentData {
+    std::vector<std::vector<double>> Settings; // per used case: factors 1..FactorCount, natural
+    std::vector<double> Responses;             // per used case
+    int Cases = 0;                             // in the file
+    int SkippedCases = 0;                      // an empty cell among the factors or the result
+    int FirstFactorVariable = 0;
+    int ResultVariable = 0;  // the last variable named EREDMENY: the latest run
+    int ResultVariables = 0; // how many variables are named EREDMENY
+};
+
+struct StudentFileResult {
+    std::optional<StudentData> Data;
+    QString Error; // Hungarian, when there is no data
+};
+
+// Factor j is variable firstFactor + j - 1; without `firstFactor` the file must hold exactly
+// `factorCount` variables before its first EREDMENY.
+StudentFileResult ReadStudentFile(const QString& path, int factorCount,
+                                  std::optional<int> firstFactor);

@@ -1,0 +1,310 @@
+#include "TanarCli.h"
+
+#include "ConfigCheck.h"
+#include "ConfigText.h"
+#include "Grade.h"
+#include "GradeReport.h"
+#include "ModelReport.h"
+#include "ResponseMap.h"
+#include "StartupConfig.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+#include <set>
+
+namespace {
+
+constexpr int Success = 0;
+constexpr int Failure = 1;
+constexpr int Usage = 2;
+
+const char HelpText[] =
+    "Használat: meresszim-tanar [KAPCSOLÓK] PARANCS [FÁJL...]\n"
+    "\n"
+    "A Mérések szimulációja oktatói kulcsa: megmutatja e programváltozat rejtett modelljét,\n"
+    "értékeli a hallgatók eredményfájljait, és térképet rajzol a valódi válaszról.\n"
+    "\n"
+    "Parancsok:\n"
+    "  model                  a rejtett modell: faktorok, a modellérték kódolt és természetes\n"
+    "                         egységekben, átalakítás, zaj, stacionárius pont és a legjobb\n"
+    "                         beállítás a tartományon belül\n"
+    "  grade FÁJL...          lefuttatott tervek vagy mérési naplók értékelése (bármely\n"
+    "                         formátum, amelyet a program olvas) és összesítő táblázat\n"
+    "  plot [FÁJL] -o KÉP     a valódi válasz szintvonalas térképe (.png vagy .svg) a FÁJL\n"
+    "                         tervpontjaival, a valódi és a becsült optimummal\n"
+    "\n"
+    "Kapcsolók:\n"
+    "      --json             az eredmény JSON formában (szkripteknek)\n"
+    "      --decimal-point    tizedespont a tizedesvessző helyett\n"
+    "      --config FÁJL      egy másik konfigurációs táblázat (például egy gyakorlat)\n"
+    "                         modellje e programváltozaté helyett\n"
+    "      --first-factor N   az 1. faktort tartalmazó változó sorszáma; nélküle az első\n"
+    "                         EREDMENY előtt pontosan annyi változó álljon, ahány faktor van\n"
+    "      --plot-dir MAPPA   grade: fájlonként egy térkép (.png) ebbe a mappába\n"
+    "  -o, --output KÉP       plot: a kép neve (.png vagy .svg)\n"
+    "      --size SZxM        plot: a kép mérete képpontban (alapértelmezés: 900x700)\n"
+    "  -h, --help             ez a súgó\n"
+    "      --version          a program változata\n"
+    "\n"
+    "Kilépési kód: 0 siker; 1 egy fájl nem olvasható, nem értékelhető vagy nem írható;\n"
+    "2 hibás parancssor.\n";
+
+struct Options {
+    bool Json = false;
+    bool DecimalComma = true;
+    std::optional<int> FirstFactor;
+    QString PlotDir;
+    QString Output;
+    QSize Size = DefaultMapSize;
+};
+
+int UsageError(TanarStreams& io, const QString& message) {
+    io.err << "meresszim-tanar: " << message.toStdString()
+           << " (Segítség: meresszim-tanar --help)\n";
+    return Usage;
+}
+
+void PrintJson(TanarStreams& io, const QJsonObject& object) {
+    io.out << QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
+}
+
+// The model of this build, or of the table in `configPath`, checked as the build checks it.
+std::optional<HiddenModel> LoadModel(const QString& configPath, TanarStreams& io) {
+    try {
+        ConfigTextTable table = ConfigTextTable::Shipped();
+        if (!configPath.isEmpty()) {
+            QFile file(configPath);
+            if (!file.open(QIODevice::ReadOnly)) {
+                io.err << "meresszim-tanar: a(z) „" << configPath.toStdString()
+                       << "” nem olvasható: " << file.errorString().toStdString() << "\n";
+                return std::nullopt;
+            }
+            table = ConfigTextTable::Parse(QString::fromUtf8(file.readAll()));
+            const ConfigCheckResult check = CheckConfiguration(table);
+            for (const auto& problems : {check.Warnings, check.Errors}) {
+                for (const ConfigProblem& p : problems) {
+                    io.err << "meresszim-tanar: " << configPath.toStdString() << ": "
+                           << p.Message.toStdString() << "\n";
+                }
+            }
+            if (!check.Ok()) {
+                return std::nullopt;
+            }
+        }
+        Experiment loaded;
+        LoadConfiguration(table, loaded);
+        return DescribeHiddenModel(loaded);
+    } catch (const ConfigError& error) {
+        io.err << "meresszim-tanar: " << error.Message().toStdString() << "\n";
+        return std::nullopt;
+    }
+}
+
+int RunModel(const HiddenModel& model, const Options& options, TanarStreams& io) {
+    const ModelOptimum optimum = FindModelOptimum(model);
+    if (options.Json) {
+        PrintJson(io, ModelJson(model, optimum));
+    } else {
+        io.out << ModelText(model, optimum, NumberStyle(options.DecimalComma)).toStdString();
+    }
+    return Success;
+}
+
+// A picture name in `dir` for each file, unique although two files may share a name.
+QString PictureName(const QString& dir, const QString& file, std::set<QString>& taken) {
+    const QString base = QFileInfo(file).completeBaseName();
+    QString name = base;
+    for (int n = 2; taken.contains(name); ++n) {
+        name = QStringLiteral("%1-%2").arg(base).arg(n);
+    }
+    taken.insert(name);
+    return QDir(dir).filePath(name + QStringLiteral(".png"));
+}
+
+int RunGrade(const HiddenModel& model, const QStringList& files, const Options& options,
+             TanarStreams& io) {
+    const ModelOptimum optimum = FindModelOptimum(model);
+    std::vector<Grade> grades;
+    int code = Success;
+    for (const QString& file : files) {
+        grades.push_back(GradeStudentFile(model, optimum, file, options.FirstFactor));
+        if (!grades.back().Error.isEmpty()) {
+            io.err << "meresszim-tanar: „" << file.toStdString()
+                   << "”: " << grades.back().Error.toStdString() << "\n";
+            code = Failure;
+        }
+    }
+    if (!options.PlotDir.isEmpty()) {
+        if (!QDir().mkpath(options.PlotDir)) {
+            io.err << "meresszim-tanar: a(z) „" << options.PlotDir.toStdString()
+                   << "” mappa nem hozható létre.\n";
+            return Failure;
+        }
+        std::set<QString> taken;
+        for (const Grade& grade : grades) {
+            if (!grade.Error.isEmpty()) {
+                continue;
+            }
+            const ResponseMapInput input{&model, &optimum, &grade, options.DecimalComma};
+            if (const auto error = WriteResponseMap(PictureName(options.PlotDir, grade.File, taken),
+                                                    options.Size, input)) {
+                io.err << "meresszim-tanar: " << error->toStdString() << "\n";
+                code = Failure;
+            }
+        }
+    }
+    if (options.Json) {
+        PrintJson(io, GradeJson(model, optimum, grades));
+    } else {
+        io.out
+            << GradeText(model, optimum, grades, NumberStyle(options.DecimalComma)).toStdString();
+    }
+    return code;
+}
+
+int RunPlot(const HiddenModel& model, const QStringList& files, const Options& options,
+            TanarStreams& io) {
+    const ModelOptimum optimum = FindModelOptimum(model);
+    std::optional<Grade> grade;
+    if (!files.isEmpty()) {
+        grade = GradeStudentFile(model, optimum, files.front(), options.FirstFactor);
+        if (!grade->Error.isEmpty()) {
+            io.err << "meresszim-tanar: „" << files.front().toStdString()
+                   << "”: " << grade->Error.toStdString() << "\n";
+            return Failure;
+        }
+    }
+    const ResponseMapInput input{&model, &optimum, grade ? &*grade : nullptr, options.DecimalComma};
+    if (const auto error = WriteResponseMap(options.Output, options.Size, input)) {
+        io.err << "meresszim-tanar: " << error->toStdString() << "\n";
+        return Failure;
+    }
+    return Success;
+}
+
+// Every option of the command line; the commands check which ones they take.
+struct CommandLine {
+    QCommandLineOption Help{QStringList{"h", "help"}};
+    QCommandLineOption Version{"version"};
+    QCommandLineOption Json{"json"};
+    QCommandLineOption DecimalPoint{"decimal-point"};
+    QCommandLineOption Config{"config", {}, "FILE"};
+    QCommandLineOption FirstFactor{"first-factor", {}, "N"};
+    QCommandLineOption PlotDir{"plot-dir", {}, "DIR"};
+    QCommandLineOption Output{QStringList{"o", "output"}, {}, "FILE"};
+    QCommandLineOption Size{"size", {}, "WxH"};
+    QCommandLineParser Parser;
+
+    explicit CommandLine(const QStringList& arguments)
+        : parsed_(Parse(arguments)) {}
+    bool Parsed() const { return parsed_; }
+
+private:
+    bool Parse(const QStringList& arguments) {
+        Parser.addOptions(
+            {Help, Version, Json, DecimalPoint, Config, FirstFactor, PlotDir, Output, Size});
+        return Parser.parse(arguments);
+    }
+    bool parsed_;
+};
+
+} // namespace
+
+bool TanarDraws(const QStringList& arguments) {
+    const CommandLine line(arguments);
+    return line.Parsed() && (line.Parser.positionalArguments().value(0) == u"plot" ||
+                             line.Parser.isSet(line.PlotDir));
+}
+
+int RunTanar(const QStringList& arguments, TanarStreams& io) {
+    const CommandLine line(arguments);
+    const QCommandLineParser& parser = line.Parser;
+    if (!line.Parsed()) {
+        const QStringList unknown = parser.unknownOptionNames();
+        return UsageError(io, unknown.isEmpty() ? QStringLiteral("hiányzik egy kapcsoló értéke.")
+                                                : QStringLiteral("ismeretlen kapcsoló: %1.")
+                                                      .arg(unknown.join(QStringLiteral(", "))));
+    }
+    if (parser.isSet(line.Help)) {
+        io.out << HelpText;
+        return Success;
+    }
+    if (parser.isSet(line.Version)) {
+        io.out << "meresszim-tanar (meresszim) " MERESSZIM_VERSION "\n";
+        return Success;
+    }
+    QStringList rest = parser.positionalArguments();
+    if (rest.isEmpty()) {
+        return UsageError(io, QStringLiteral("hiányzik a parancs."));
+    }
+    const QString command = rest.takeFirst();
+
+    Options options;
+    options.Json = parser.isSet(line.Json);
+    options.DecimalComma = !parser.isSet(line.DecimalPoint);
+    if (parser.isSet(line.FirstFactor)) {
+        bool ok = false;
+        options.FirstFactor = parser.value(line.FirstFactor).toInt(&ok);
+        if (!ok || *options.FirstFactor < 1 || *options.FirstFactor > 32767) {
+            return UsageError(io, QStringLiteral("a --first-factor értéke 1 és 32767 közötti "
+                                                 "egész szám legyen."));
+        }
+    }
+    options.PlotDir = parser.value(line.PlotDir);
+    options.Output = parser.value(line.Output);
+    if (parser.isSet(line.Size)) {
+        const QStringList parts = parser.value(line.Size).split(u'x');
+        bool okWidth = false;
+        bool okHeight = false;
+        const int width = parts.value(0).toInt(&okWidth);
+        const int height = parts.value(1).toInt(&okHeight);
+        if (parts.size() != 2 || !okWidth || !okHeight || width < 300 || height < 250 ||
+            width > 10000 || height > 10000) {
+            return UsageError(io, QStringLiteral("a --size értéke SZxM alakú legyen, például "
+                                                 "900x700 (legalább 300x250, legfeljebb "
+                                                 "10000x10000)."));
+        }
+        options.Size = QSize(width, height);
+    }
+
+    const bool plotOptions = parser.isSet(line.Output) || parser.isSet(line.Size);
+    if (command == u"model") {
+        if (!rest.isEmpty() || plotOptions || parser.isSet(line.PlotDir) ||
+            parser.isSet(line.FirstFactor)) {
+            return UsageError(io, QStringLiteral("a model parancsnak nincs fájlja és ilyen "
+                                                 "kapcsolója."));
+        }
+    } else if (command == u"grade") {
+        if (rest.isEmpty()) {
+            return UsageError(io, QStringLiteral("a grade parancs legalább egy fájlt vár."));
+        }
+        if (parser.isSet(line.Output)) {
+            return UsageError(io, QStringLiteral("a grade képei a --plot-dir mappába kerülnek, "
+                                                 "a -o a plot parancsé."));
+        }
+    } else if (command == u"plot") {
+        if (rest.size() > 1 || options.Output.isEmpty() || options.Json ||
+            parser.isSet(line.PlotDir)) {
+            return UsageError(io, QStringLiteral("használat: meresszim-tanar plot [FÁJL] -o "
+                                                 "KÉP.png|KÉP.svg"));
+        }
+    } else {
+        return UsageError(io, QStringLiteral("ismeretlen parancs: %1.").arg(command));
+    }
+
+    const std::optional<HiddenModel> model = LoadModel(parser.value(line.Config), io);
+    if (!model) {
+        return Failure;
+    }
+    if (command == u"model") {
+        return RunModel(*model, options, io);
+    }
+    if (command == u"grade") {
+        return RunGrade(*model, rest, options, io);
+    }
+    return RunPlot(*model, rest, options, io);
+}

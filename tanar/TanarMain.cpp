@@ -1,0 +1,43 @@
+// meresszim-tanar: the instructor's key to the hidden experiment of this build.
+#include "TanarCli.h"
+
+#include <QGuiApplication>
+
+#include <iostream>
+#include <memory>
+
+namespace {
+
+QtMessageHandler QtDefaultHandler = nullptr;
+
+// Off screen without a desktop session Qt says that it falls back to a runtime folder of its
+// own; that is no news to an instructor running the program in a terminal or a script.
+void WithoutRuntimeFolderNotice(QtMsgType type, const QMessageLogContext& context,
+                                const QString& message) {
+    if (!message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set"))) {
+        QtDefaultHandler(type, context, message);
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QtDefaultHandler = qInstallMessageHandler(WithoutRuntimeFolderNotice);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    // Pictures are drawn off screen: the program never opens a window, and without pictures
+    // it needs no graphics at all.
+    std::unique_ptr<QCoreApplication> app;
+    if (TanarDraws(arguments)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    TanarStreams io{std::cout, std::cerr};
+    const int code = RunTanar(QCoreApplication::arguments(), io);
+    std::cout.flush();
+    return std::cout.fail() && code == 0 ? 1 : code;
+}

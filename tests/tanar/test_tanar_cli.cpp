@@ -1,0 +1,215 @@
+// The real meresszim-tanar: its command line, exit codes, JSON keys and pictures.
+#include "FrozenClock.h"
+#include "ResponseMap.h"
+#include "TanarFixture.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+struct TanarRun {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+class TanarCli : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    std::string Path(const std::string& name) const {
+        return dir.filePath(QString::fromStdString(name)).toStdString();
+    }
+
+    TanarRun Tanar(const std::string& arguments) const {
+        const std::string err = Path("stderr.txt");
+        const std::string command = "cd '" + dir.path().toStdString() +
+                                    "' && '" MERESSZIM_TANAR "' " + arguments + " 2>'" + err + "'";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string out;
+        char buffer[4096];
+        std::size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            out.append(buffer, n);
+        }
+        const int status = pclose(pipe);
+        std::ifstream in(err);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                out,
+                {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
+    }
+
+    static QJsonObject Json(const TanarRun& run) {
+        QJsonParseError error{};
+        const QJsonDocument document =
+            QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out;
+        return document.object();
+    }
+
+    // A central composite design of the shipped table run by the engine.
+    void WriteDesign(const std::string& name, std::uint64_t seed = 1) const {
+        const HiddenModel model = ModelOf("");
+        FrozenClock clock;
+        WriteFilledDesign(Path(name), model, CentralComposite(model, 1, 1.682, 6), clock, seed);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(TanarCli, HelpAndVersionGoToStandardOutput) {
+    const TanarRun help = Tanar("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.starts_with("Használat: meresszim-tanar")) << help.out;
+    EXPECT_EQ(help.err, "");
+    const TanarRun version = Tanar("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.starts_with("meresszim-tanar (meresszim) ")) << version.out;
+    EXPECT_EQ(version.err, "");
+}
+
+struct UsageCase {
+    const char* name;
+    const char* arguments;
+    const char* message;
+};
+
+class TanarUsage : public TanarCli, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(TanarUsage, IsRefusedWithExitCodeTwoAndOneLine) {
+    const TanarRun run = Tanar(GetParam().arguments);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TanarUsage,
+    ::testing::Values(UsageCase{"NoCommand", "", "hiányzik a parancs"},
+                      UsageCase{"UnknownCommand", "frobnicate", "ismeretlen parancs: frobnicate"},
+                      UsageCase{"UnknownOption", "model --fast", "ismeretlen kapcsoló: fast"},
+                      UsageCase{"GradeWithoutFiles", "grade", "legalább egy fájlt"},
+                      UsageCase{"PlotWithoutPicture", "plot", "plot [FÁJL] -o"},
+                      UsageCase{"ModelWithAFile", "model x.sta", "nincs fájlja"},
+                      UsageCase{"TinyPicture", "plot -o x.png --size 10x10", "--size"},
+                      UsageCase{"FirstFactorZero", "grade x.sta --first-factor 0",
+                                "--first-factor"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TanarCli, ModelJsonHasTheKeysScriptsUse) {
+    const TanarRun run = Tanar("model --json");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const QJsonObject model = Json(run);
+    const QJsonObject stationary = model["stationary_point"].toObject();
+    EXPECT_EQ(stationary["kind"].toString(), "minimum");
+    EXPECT_FALSE(stationary["inside"].toBool(true));
+    EXPECT_NEAR(stationary["coded"].toObject()["x1"].toDouble(), 4.3 - 4.0 / 24, 1e-12);
+    EXPECT_NEAR(stationary["natural"].toObject()["x1"].toDouble(), 244, 1e-9);
+    const QJsonObject best = model["best_in_range"].toObject();
+    EXPECT_EQ(best["natural"].toObject()["x1"].toDouble(), 240);
+    EXPECT_EQ(best["natural"].toObject()["x2"].toDouble(), 210);
+    EXPECT_EQ(best["coded"].toObject()["x2"].toDouble(), -2);
+    EXPECT_NEAR(best["response"].toDouble(), 1 / 33.58, 1e-12);
+    EXPECT_NEAR(model["noise_sd"].toDouble(), 2 * std::sqrt(5.0 / 6), 1e-12);
+}
+
+TEST_F(TanarCli, ModelTextWritesDecimalCommasUnlessAskedOtherwise) {
+    const TanarRun comma = Tanar("model");
+    ASSERT_EQ(comma.exitCode, 0) << comma.err;
+    EXPECT_NE(comma.out.find("x1 = 240; x2 = 210 (kódolva: z1 = 4; z2 = -2)"), std::string::npos)
+        << comma.out;
+    EXPECT_NE(comma.out.find("a modellérték ott 33,58"), std::string::npos) << comma.out;
+    EXPECT_NE(comma.out.find("sigma·√(5/6) = 1,826"), std::string::npos) << comma.out;
+    const TanarRun point = Tanar("model --decimal-point");
+    EXPECT_NE(point.out.find("a modellérték ott 33.58"), std::string::npos) << point.out;
+}
+
+TEST_F(TanarCli, AnotherTableIsCheckedAndDescribed) {
+    const TanarRun exercise =
+        Tanar("model --json --config '" MERESSZIM_EXERCISES "/negy-faktor-maximum.txt'");
+    ASSERT_EQ(exercise.exitCode, 0) << exercise.err;
+    const QJsonObject model = Json(exercise);
+    EXPECT_EQ(model["model_factors"].toArray(), (QJsonArray{"x1", "x3"}));
+    EXPECT_TRUE(model["series_mode"].toBool());
+    EXPECT_TRUE(model["stationary_point"].toObject()["inside"].toBool());
+
+    std::ofstream(Path("rossz.txt")) << "0 \"3\"\n";
+    const TanarRun bad = Tanar("model --config rossz.txt");
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.err.find("A(z) 1. számú konfigurációs szöveg hiányzik."), std::string::npos)
+        << bad.err;
+}
+
+TEST_F(TanarCli, GradeGoesOnPastAFileItCannotReadAndSaysSo) {
+    WriteDesign("anna.sta");
+    const TanarRun run = Tanar("grade anna.sta nincs.sta --json");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("nincs.sta"), std::string::npos) << run.err;
+    const QJsonArray files = Json(run)["files"].toArray();
+    ASSERT_EQ(files.size(), 2);
+    const QJsonObject anna = files[0].toObject();
+    EXPECT_EQ(anna["file"].toString(), "anna.sta");
+    EXPECT_EQ(anna["runs"].toInt(), 20);
+    const QJsonArray coefficients = anna["coefficients"].toArray();
+    ASSERT_EQ(coefficients.size(), 10);
+    const QJsonObject x1Squared = coefficients[4].toObject();
+    EXPECT_EQ(x1Squared["term"].toString(), "x1^2");
+    EXPECT_EQ(x1Squared["true"].toDouble(), 12);
+    EXPECT_TRUE(x1Squared["fitted"].isDouble());
+    EXPECT_TRUE(x1Squared["se"].isDouble());
+    const QJsonObject predicted = anna["predicted_best"].toObject();
+    EXPECT_EQ(predicted["natural"].toObject()["x1"].toDouble(), 240);
+    EXPECT_NEAR(predicted["true_response"].toDouble(), 1 / 33.58, 1e-12);
+    EXPECT_NEAR(anna["distance_coded"].toDouble(), 0, 1e-9);
+    EXPECT_TRUE(files[1].toObject()["error"].isString());
+}
+
+TEST_F(TanarCli, GradeTextEndsWithTheClassSummary) {
+    WriteDesign("anna.sta");
+    WriteDesign("bela.sta", 2);
+    const TanarRun run = Tanar("grade anna.sta bela.sta");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto summary =
+        run.out.find("Összesítés (a legjobb elérhető válasz zaj nélkül: 0,0297796)");
+    ASSERT_NE(summary, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nanna.sta  20     15", summary), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nbela.sta  20     15", summary), std::string::npos) << run.out;
+}
+
+TEST_F(TanarCli, GradePlotsOnePicturePerFileWithoutClashes) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("a") && QDir(dir.path()).mkdir("b"));
+    WriteDesign("a/diak.sta");
+    WriteDesign("b/diak.sta");
+    const TanarRun run = Tanar("grade a/diak.sta b/diak.sta --plot-dir kepek");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* picture : {"kepek/diak.png", "kepek/diak-2.png"}) {
+        EXPECT_EQ(QImage(QString::fromStdString(Path(picture))).size(), DefaultMapSize) << picture;
+    }
+}
+
+TEST_F(TanarCli, PlotWritesThePictureOfTheAskedSize) {
+    WriteDesign("anna.sta");
+    const TanarRun png = Tanar("plot anna.sta -o anna.png");
+    ASSERT_EQ(png.exitCode, 0) << png.err;
+    EXPECT_EQ(png.out, "");
+    EXPECT_EQ(QImage(QString::fromStdString(Path("anna.png"))).size(), DefaultMapSize);
+    const TanarRun sized = Tanar("plot -o modell.png --size 640x480");
+    ASSERT_EQ(sized.exitCode, 0) << sized.err;
+    EXPECT_EQ(QImage(QString::fromStdString(Path("modell.png"))).size(), QSize(640, 480));
+    const TanarRun refused = Tanar("plot nincs.sta -o x.png");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("x.png"))));
+}
+
+} // namespace
