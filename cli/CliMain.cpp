@@ -5,8 +5,10 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <iostream>
@@ -17,6 +19,7 @@ namespace {
 // is printed would land in that file. A read-only /dev/null takes its place: writes to it fail,
 // and the failure is reported.
 void KeepStandardStreamsTaken() {
+#ifndef _WIN32
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
             const int opened = open("/dev/null", O_RDONLY);
@@ -26,6 +29,7 @@ void KeepStandardStreamsTaken() {
             }
         }
     }
+#endif
 }
 
 void PrintOverview(std::ostream& out) {

@@ -5,6 +5,7 @@
 #include "Grade.h"
 #include "GradeReport.h"
 #include "ModelReport.h"
+#include "ProgramVersion.h"
 #include "ResponseMap.h"
 #include "StartupConfig.h"
 
@@ -234,7 +235,7 @@ int RunTanar(const QStringList& arguments, TanarStreams& io) {
         return Success;
     }
     if (parser.isSet(line.Version)) {
-        io.out << "meresszim-tanar (meresszim) " MERESSZIM_VERSION "\n";
+        io.out << ProgramVersionLine("meresszim-tanar") << "\n";
         return Success;
     }
     QStringList rest = parser.positionalArguments();

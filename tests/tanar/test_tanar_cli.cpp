@@ -74,7 +74,7 @@ TEST_F(TanarCli, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(help.err, "");
     const TanarRun version = Tanar("--version");
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_TRUE(version.out.starts_with("meresszim-tanar (meresszim) ")) << version.out;
+    EXPECT_TRUE(version.out.starts_with("meresszim-tanar (Mérések szimulációja) ")) << version.out;
     EXPECT_EQ(version.err, "");
 }
 
