@@ -26,7 +26,7 @@ constexpr int Rounds = 5;
 class SilentDialogs final : public UserDialogs {
 public:
     void ShowMessage(const QString&, const QString&, MessageIcon) override {}
-    QString AskOpenFileName(const OpenFileRequest&) override { return {}; }
+    OpenFileAnswer AskOpenFileName(const OpenFileRequest&) override { return {}; }
     bool AskYesNo(const QString&, const QString&) override { return false; }
 };
 

@@ -27,7 +27,7 @@ constexpr std::int32_t Cases = 100'000;
 class SilentDialogs final : public UserDialogs {
 public:
     void ShowMessage(const QString&, const QString&, MessageIcon) override {}
-    QString AskOpenFileName(const OpenFileRequest&) override { return Path; }
+    OpenFileAnswer AskOpenFileName(const OpenFileRequest&) override { return {Path, 0}; }
     bool AskYesNo(const QString&, const QString&) override { return false; }
     QString Path;
 };

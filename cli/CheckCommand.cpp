@@ -9,7 +9,7 @@ int RunCheck(const QStringList& arguments, CliStreams& io) {
     Experiment experiment;
     OpenDesign design;
     if (const auto done = design.Open(
-            arguments, "check TERV.sta [--first-factor N] [-q]",
+            arguments, "check TERV [--first-factor N] [-q]",
             "A szabványos kimenetre soronként kiír minden faktorértéket, amely kívül esik a "
             "megengedett tartományon vagy nem szám. Kilépési kód 0, ha minden érték jó, 1, ha "
             "nem. Az összegzés a szabványos hibakimenetre kerül. A fájl nem változik.",

@@ -5,9 +5,9 @@
 namespace {
 
 constexpr std::array Commands = {
-    CliCommand{"info", "egy .sta adatfájl változói és esetszáma", RunInfo},
-    CliCommand{"export", "egy .sta adatfájl kiírása CSV-fájlba", RunExport},
-    CliCommand{"import", "CSV-fájlból új .sta adatfájl", RunImport},
+    CliCommand{"info", "egy adatfájl formátuma, változói és esetszáma", RunInfo},
+    CliCommand{"export", "egy adatfájl kiírása CSV-be (vagy más formátumba)", RunExport},
+    CliCommand{"import", "adatfájl átírása új adatfájlba, akár más formátumba", RunImport},
     CliCommand{"run", "kísérleti terv futtatása: EREDMENY változó szimulált mérésekkel", RunRun},
     CliCommand{"check", "a terv faktorértékeinek ellenőrzése", RunCheck},
 };

@@ -39,8 +39,9 @@ void KeepStandardStreamsTaken() {
 void PrintOverview(std::ostream& out) {
     out << "Használat: meresszim-cli <parancs> [argumentumok]\n"
            "          meresszim-cli help [parancs]\n\n"
-        << WrapHelpText("A Mérések szimulációja program parancssori társa: .sta adatfájlok "
-                        "vizsgálata és átalakítása, kísérleti tervek ellenőrzése és futtatása. "
+        << WrapHelpText("A Mérések szimulációja program parancssori társa: adatfájlok (.sta, "
+                        ".csv, .xlsx, .ods) vizsgálata és átalakítása, kísérleti tervek "
+                        "ellenőrzése és futtatása. "
                         "A „-” fájlnév a szabványos bemenetet vagy kimenetet jelenti.")
         << "\nParancsok:\n";
     for (const CliCommand& command : CliCommands()) {

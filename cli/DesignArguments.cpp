@@ -3,6 +3,7 @@
 #include "CliMessages.h"
 #include "CliParser.h"
 #include "ConfigText.h"
+#include "RowNumberHint.h"
 #include "StartupConfig.h"
 
 namespace {
@@ -76,10 +77,12 @@ std::optional<int> OpenDesign::Open(const QStringList& arguments, const char* us
     }
     if (!firstFactor) {
         if (variables != factors) {
+            const std::string hint = RowNumberHint(handle_);
             return CliFail(io, CliBadValues,
                            {"a fájlban " + std::to_string(variables) + " változó van, a faktorok " +
                                 "száma " + std::to_string(factors),
-                            "a --first-factor N adja meg, melyik változóban áll az 1. faktor"});
+                            "a --first-factor N adja meg, melyik változóban áll az 1. faktor",
+                            hint});
         }
         firstFactor = 1;
     }

@@ -1,55 +1,37 @@
-#include "AtomicFile.h"
 #include "CliCommand.h"
 #include "CliMessages.h"
 #include "CliParser.h"
-#include "CsvReader.h"
-#include "StaFile.h"
-#include "StaTableIo.h"
+#include "FileConversion.h"
 #include "StandardStreamFiles.h"
 
-#include <filesystem>
-
 int RunImport(const QStringList& arguments, CliStreams& io) {
-    const QCommandLineOption force("force", "Egy már létező KIMENET.sta felülírása.");
+    const QCommandLineOption force("force", "Egy már létező KIMENET felülírása.");
+    const QCommandLineOption excel("excel-hu", ExcelHuDescription);
     const CliSyntax syntax{
-        "import BEMENET.csv KIMENET.sta [--force]",
-        "CSV-fájlból új adatfájlt készít. Az első sor a változók neve; minden további sor egy\n"
-        "eset. Elválasztó: „,”, „;” vagy tabulátor (a fejlécből derül ki); tizedesjel: pont\n"
-        "vagy vessző; idézőjeles mezők; UTF-8 (BOM-mal vagy anélkül) vagy windows-1250.\n"
-        "Az üres mező üres cella. Ha egy mező nem szám, nem készül fájl. Létező fájlt csak\n"
-        "--force mellett ír felül; az új fájl csak egészben jelenik meg. A „-” BEMENET a "
-        "szabványos bemenet, a „-” KIMENET a szabványos kimenet.",
+        "import BEMENET KIMENET [--force] [--excel-hu]",
+        "Adatfájlt ír át új adatfájlba, akár más formátumba. A BEMENET .sta, .csv, .xlsx vagy\n"
+        ".ods lehet (a tartalma dönt, nem a neve); táblázatban az első munkalap első sora a\n"
+        "változók neve, minden további sora egy eset. A KIMENET formátumát a kiterjesztése\n"
+        "adja: .csv, .xlsx, .ods, minden más .sta.\n"
+        "CSV-bemenet: elválasztó „,”, „;” vagy tabulátor (a fejlécből derül ki); tizedesjel\n"
+        "pont vagy vessző; idézőjeles mezők; UTF-8 (BOM-mal vagy anélkül), vagy windows-1250,\n"
+        "ha a fájl nem UTF-8. Az üres mező üres cella. Ha egy mező nem szám (a „nan” sem), nem\n"
+        "készül fájl. Létező fájlt csak --force mellett ír felül; az új fájl csak egészben\n"
+        "jelenik meg. A „-” BEMENET a szabványos bemenet, a „-” KIMENET a szabványos kimenet\n"
+        "(.sta formátumban).",
         2,
-        {force}};
+        {force, excel}};
     QCommandLineParser parser;
     if (const auto done = ParseSubcommand(parser, arguments, syntax, io)) {
         return *done;
     }
-    std::string input = LocalPath(parser.positionalArguments().at(0));
-    std::string target = LocalPath(parser.positionalArguments().at(1));
-    const bool replace = parser.isSet(force);
-    return WithStandardStreams(io, {&input, &target, ".sta"}, [&](CliStreams& io) {
-        std::error_code ignored;
-        if (!replace && std::filesystem::exists(std::filesystem::symlink_status(target, ignored))) {
-            return CliFail(io, CliFileError,
-                           {"a(z) " + CliQuotedPath(target) + " fájl már létezik",
-                            "felülírásához adja meg a --force kapcsolót"});
-        }
-        std::string bytes;
-        std::string error;
-        if (!ReadWholeFile(input, bytes, error)) {
-            return CliFail(io, CliFileError, {error});
-        }
-        const CsvReadResult csv = ReadCsv(bytes, StaMaxNameBytes);
-        if (!csv.ok) {
-            return CliFail(io, CliFileError, {CliQuotedPath(input) + ": " + csv.error});
-        }
-        if (!csv.table.columns.empty() && csv.table.columns.front().size() > INT32_MAX) {
-            return CliFail(io, CliFileError, {CliQuotedPath(input) + ": túl sok eset"});
-        }
-        if (!SaveStaTable(target, csv.table, replace, error)) {
-            return CliFail(io, CliFileError, {error});
-        }
-        return static_cast<int>(CliSuccess);
+    ConversionRequest request;
+    request.input = LocalPath(parser.positionalArguments().at(0));
+    request.output = LocalPath(parser.positionalArguments().at(1));
+    request.replace = parser.isSet(force);
+    request.spreadsheetCsv = parser.isSet(excel);
+    return WithStandardStreams(io, {&request.input, &request.output, ".sta"}, [&](CliStreams& io) {
+        request.format = OutputFormat(request.output, StaFileFormat::Sta);
+        return ConvertDataFile(request, io);
     });
 }

@@ -1,6 +1,7 @@
 #include "CliCommand.h"
 #include "CliMessages.h"
 #include "CliParser.h"
+#include "RowNumberHint.h"
 #include "StaFile.h"
 #include "StandardStreamFiles.h"
 
@@ -16,6 +17,10 @@ int ShowInfo(const std::string& path, CliStreams& io) {
     }
     std::ostringstream text;
     const int variables = StaGetNVars(h);
+    text << "Formátum: " << StaDescribeFormat(h) << "\n";
+    if (const std::string note = StaReadingNote(h); !note.empty()) {
+        text << "Megjegyzés: " << CliSentence(note) << "\n";
+    }
     text << "Változók száma: " << variables << "\n";
     text << "Esetek száma: " << StaGetNCases(h) << "\n";
     bool ok = variables >= 0;
@@ -25,6 +30,11 @@ int ShowInfo(const std::string& path, CliStreams& io) {
         ok = StaGetVarName(h, static_cast<std::int16_t>(v), name, sizeof name) == StaOk;
         // A name is shown as text: control characters in it cannot steer the terminal.
         text << std::setw(6) << v << "  " << CliEcho(name) << "\n";
+    }
+    if (ok) {
+        if (const std::string hint = RowNumberHint(h); !hint.empty()) {
+            text << "Megjegyzés: " << hint << "\n";
+        }
     }
     const std::string error = ok ? std::string() : StaLastError();
     StaCloseFile(h);
@@ -39,11 +49,11 @@ int ShowInfo(const std::string& path, CliStreams& io) {
 } // namespace
 
 int RunInfo(const QStringList& arguments, CliStreams& io) {
-    const CliSyntax syntax{"info FÁJL.sta",
-                           "Kiírja az adatfájl változóinak és eseteinek számát, majd minden "
-                           "változó sorszámát és nevét; a nevekben a vezérlőkaraktereket "
-                           "\\xHH alakban. A „-” fájlnév a szabványos bemenet. A fájl nem "
-                           "változik.",
+    const CliSyntax syntax{"info FÁJL",
+                           "Kiírja az adatfájl (.sta, .csv, .xlsx vagy .ods) formátumát, "
+                           "változóinak és eseteinek számát, majd minden változó sorszámát és "
+                           "nevét; a nevekben a vezérlőkaraktereket \\xHH alakban. A „-” "
+                           "fájlnév a szabványos bemenet. A fájl nem változik.",
                            1,
                            {}};
     QCommandLineParser parser;

@@ -16,7 +16,7 @@ int RunRun(const QStringList& arguments, CliStreams& io) {
     Experiment experiment;
     OpenDesign design;
     if (const auto done = design.Open(
-            arguments, "run TERV.sta [--first-factor N] [-q]",
+            arguments, "run TERV [--first-factor N] [-q]",
             "Lefuttatja a kísérleti tervet: minden faktorértéket ellenőriz, majd a fájl végére "
             "új EREDMENY változót ír, esetenként egy szimulált mérési eredménnyel. Ha bármi nem "
             "sikerül, a fájl változatlan marad.\n\n"

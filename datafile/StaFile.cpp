@@ -1,15 +1,18 @@
 #include "StaFile.h"
 
-#include "SafeSave.h"
-#include "SqliteDb.h"
+#include "CsvDialect.h"
+#include "CsvWriter.h"
+#include "DataFileBackend.h"
+#include "DataFileFormats.h"
+#include "SpreadsheetLocks.h"
 #include "StaFileSystem.h"
 #include "StaFormat.h"
 #include "StaMessages.h"
 #include "StaOpenFiles.h"
-#include "StaStore.h"
-#include "StaTable.h"
+#include "StaSqliteBackend.h"
 #include "StaTesting.h"
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -23,22 +26,19 @@ using StaMessage::Quoted;
 struct OpenFile {
     StaHandle handle = 0;
     std::string path;
-    StaFileIdentity identity;
     bool readOnly = false;
-    // A file created by StaCreateFileOnClose: published at close. Declared before `db`, so that
-    // the connection is closed before the temporary it works on is removed.
-    std::unique_ptr<SafeSave> publish;
-    SqliteDb db;
-    std::unique_ptr<StaTable> table;
+    std::unique_ptr<DataFileBackend> backend;
 };
 
 // The program keeps one file open at a time, so a short list searched in order is enough.
 std::vector<std::unique_ptr<OpenFile>> openFiles;
 StaHandle nextHandle = 1;
 std::string lastError;
+std::string lastErrorProgram;
 
 StaStatus Fail(StaStatus status, std::string message) {
     lastError = std::move(message);
+    lastErrorProgram.clear();
     return status;
 }
 
@@ -48,8 +48,13 @@ OpenFile* Find(StaHandle handle) {
             return file.get();
         }
     }
-    lastError = "Érvénytelen vagy már lezárt adatfájl-azonosító (" + std::to_string(handle) + ").";
+    Fail(StaErrHandle,
+         "Érvénytelen vagy már lezárt adatfájl-azonosító (" + std::to_string(handle) + ").");
     return nullptr;
+}
+
+StaTable& TableOf(const OpenFile& file) {
+    return file.backend->Table();
 }
 
 bool IsOpenHere(const StaPathInfo& info) {
@@ -57,7 +62,7 @@ bool IsOpenHere(const StaPathInfo& info) {
         return false;
     }
     for (const auto& file : openFiles) {
-        if (file->identity == info.identity) {
+        if (file->backend->Identity() == info.identity) {
             return true;
         }
     }
@@ -78,7 +83,7 @@ StaStatus CheckWritable(const OpenFile& file) {
 }
 
 StaStatus CheckVariable(const OpenFile& file, std::int16_t variable) {
-    const auto count = file.table->Columns().size();
+    const auto count = TableOf(file).Columns().size();
     if (variable < 1 || static_cast<std::size_t>(variable) > count) {
         return Fail(StaErrRange, "A változó sorszáma (" + std::to_string(variable) +
                                      ") kívül esik a megengedett tartományon (1–" +
@@ -88,7 +93,7 @@ StaStatus CheckVariable(const OpenFile& file, std::int16_t variable) {
 }
 
 StaStatus CheckCase(const OpenFile& file, std::int32_t caseNumber) {
-    const std::int32_t count = file.table->CaseCount();
+    const std::int32_t count = TableOf(file).CaseCount();
     if (caseNumber < 1 || caseNumber > count) {
         return Fail(StaErrRange, "Az eset sorszáma (" + std::to_string(caseNumber) +
                                      ") kívül esik a megengedett tartományon (1–" +
@@ -109,100 +114,115 @@ StaStatus GrowthStatus(StaGrowth growth, std::int64_t cases, std::size_t variabl
                                   std::to_string(variables) + " változó adataihoz.");
 }
 
-StaHandle Register(std::unique_ptr<OpenFile> file) {
+// A spreadsheet program that has the file open is named in the message and remembered.
+bool HeldBySpreadsheet(const std::string& path, StaFileFormat format, const char* action) {
+    if (format == StaFileFormat::Sta) {
+        return false;
+    }
+    const SpreadsheetLock lock = FindSpreadsheetLock(path);
+    if (!lock.found) {
+        return false;
+    }
+    Fail(StaErrIo, SpreadsheetLockMessage(path, lock, action));
+    lastErrorProgram = lock.program;
+    return true;
+}
+
+StaHandle Register(std::string path, std::unique_ptr<DataFileBackend> backend,
+                   bool readOnly = false) {
     if (nextHandle == INT32_MAX) {
-        lastError = "Elfogytak az adatfájl-azonosítók; indítsa újra a programot.";
+        Fail(StaErrHandle, "Elfogytak az adatfájl-azonosítók; indítsa újra a programot.");
         return 0;
     }
+    auto file = std::make_unique<OpenFile>();
     file->handle = nextHandle++;
+    file->path = std::move(path);
+    file->readOnly = readOnly;
+    file->backend = std::move(backend);
     const StaHandle handle = file->handle;
     openFiles.push_back(std::move(file));
     return handle;
 }
 
-StaHandle Register(std::string path, SqliteDb db, std::unique_ptr<StaTable> table,
-                   bool readOnly = false) {
-    auto file = std::make_unique<OpenFile>();
-    file->identity = StaExaminePath(path).identity;
-    file->path = std::move(path);
-    file->readOnly = readOnly;
-    file->db = std::move(db);
-    file->table = std::move(table);
-    return Register(std::move(file));
-}
-
-StaHandle OpenPath(const std::string& path, StaAccess access = StaAccess::ReadWrite) {
-    SqliteDb db;
-    std::unique_ptr<StaTable> table;
-    std::string error;
-    if (StaStoreOpen(path, db, table, error, access) != StaOk) {
-        lastError = std::move(error);
+StaHandle OpenWith(const char* path, StaAccess access) {
+    if (path == nullptr || *path == '\0') {
+        Fail(StaErrArgument, "Nincs megadva az adatfájl neve.");
         return 0;
     }
-    return Register(path, std::move(db), std::move(table), access == StaAccess::ReadOnly);
+    // Reading the header of a file we already hold would drop its lock: refuse before that.
+    if (IsOpenHere(StaExaminePath(path))) {
+        Fail(StaErrIo, AlreadyOpenMessage(path));
+        return 0;
+    }
+    const DataFileKind kind = RecognizeDataFile(path);
+    if (!kind.readable) {
+        Fail(StaErrIo, kind.refusal);
+        return 0;
+    }
+    if (HeldBySpreadsheet(path, kind.format, "ezért nem nyitható meg")) {
+        return 0;
+    }
+    std::string error;
+    std::unique_ptr<DataFileBackend> backend =
+        OpenDataFileBackend(path, kind.format, access, error);
+    if (backend == nullptr) {
+        Fail(StaErrIo, std::move(error));
+        return 0;
+    }
+    return Register(path, std::move(backend), access == StaAccess::ReadOnly);
 }
 
-bool CheckCreateArguments(std::int16_t variableCount, std::int32_t caseCount, const char* path) {
+StaHandle CreateWith(std::int16_t variableCount, std::int32_t caseCount, const char* path,
+                     bool atClose, bool replace) {
     if (path == nullptr || *path == '\0') {
-        lastError = "Nincs megadva az adatfájl neve.";
-        return false;
+        Fail(StaErrArgument, "Nincs megadva az adatfájl neve.");
+        return 0;
     }
     if (variableCount < 0 || caseCount < 0) {
-        lastError = "A változók és az esetek száma nem lehet negatív.";
-        return false;
+        Fail(StaErrRange, "A változók és az esetek száma nem lehet negatív.");
+        return 0;
     }
-    if (IsOpenHere(StaExaminePath(path))) {
-        lastError = AlreadyOpenMessage(path);
-        return false;
+    const std::string target = path;
+    auto cannotCreate = [&](const std::string& reason) {
+        Fail(StaErrIo, "A(z) " + Quoted(target) + " adatfájl nem hozható létre: " + reason + ".");
+        return 0;
+    };
+    const StaPathInfo info = StaExaminePath(target);
+    if (IsOpenHere(info)) {
+        Fail(StaErrIo, AlreadyOpenMessage(target));
+        return 0;
     }
-    return true;
-}
-
-std::unique_ptr<StaTable> EmptyTable(std::int16_t variableCount, std::int32_t caseCount) {
+    std::string reason;
+    if (RefuseNewFileName(target, reason)) {
+        return cannotCreate(reason);
+    }
+    const StaFileFormat format = FormatForNewFile(target);
+    if (info.kind == StaPathKind::Regular &&
+        HeldBySpreadsheet(target, format, "ezért nem írható felül")) {
+        return 0;
+    }
     auto table = std::make_unique<StaTable>(StaDefaultBlockCases);
     if (table->InsertColumns(0, static_cast<std::size_t>(variableCount)) != StaGrowth::Ok ||
         table->InsertCases(0, caseCount) != StaGrowth::Ok) {
         GrowthStatus(StaGrowth::OutOfMemory, caseCount, static_cast<std::size_t>(variableCount));
-        return nullptr;
-    }
-    return table;
-}
-
-std::string CannotCreateMessage(const std::string& path, const SafeSave& save,
-                                const std::string& reason) {
-    return "A(z) " + Quoted(path) + " adatfájl nem hozható létre: " + reason + "." +
-           (save.Replacing() ? " A meglévő fájl változatlan maradt." : "");
-}
-
-// Starts a save of a new .sta file at `path` and writes `table` into its temporary, leaving
-// `db` open on it.
-bool StartNewFile(const std::string& path, ExistingFile existing, SafeSave& save, StaTable& table,
-                  SqliteDb& db) {
-    if (FileResult started = save.Begin(path, existing, SaveTemp::Named); !started.Ok()) {
-        lastError = std::move(started.message);
-        return false;
+        return 0;
     }
     std::string error;
-    if (StaStoreCheckPathLength(save.TargetPath(), error) != StaOk ||
-        StaStoreCheckPathLength(save.TempPath(), error) != StaOk) {
-        lastError = "A(z) " + Quoted(path) + " adatfájl nem hozható létre: túl hosszú az " +
-                    "útvonal (az adatfájlok teljes útvonala legfeljebb " +
-                    std::to_string(sqlite3_vfs_find(nullptr)->mxPathname) + " bájt lehet).";
-        return false;
+    std::unique_ptr<DataFileBackend> backend =
+        CreateDataFileBackend(target, format, std::move(table), atClose, replace, error);
+    if (backend == nullptr) {
+        Fail(StaErrIo, std::move(error));
+        return 0;
     }
-    std::string reason;
-    if (StaStoreWriteNew(save.TempPath(), table, db, reason) != StaOk) {
-        lastError = CannotCreateMessage(path, save, reason);
-        return false;
-    }
-    return true;
+    return Register(target, std::move(backend));
 }
 
 } // namespace
 
 bool StaHoldsFile(const StaFileIdentity& identity) {
     for (const auto& file : openFiles) {
-        if (!file->path.empty() && file->identity == identity) {
+        if (!file->path.empty() && file->backend->HeldBySqlite() &&
+            file->backend->Identity() == identity) {
             return true;
         }
     }
@@ -210,98 +230,35 @@ bool StaHoldsFile(const StaFileIdentity& identity) {
 }
 
 StaHandle StaOpenFile(const char* path) {
-    if (path == nullptr || *path == '\0') {
-        lastError = "Nincs megadva az adatfájl neve.";
-        return 0;
-    }
-    // Reading the header of a file we already hold would drop its lock: refuse before that.
-    if (IsOpenHere(StaExaminePath(path))) {
-        lastError = AlreadyOpenMessage(path);
-        return 0;
-    }
-    return OpenPath(path);
-}
-
-StaHandle StaOpenFromBytesForTesting(const void* bytes, std::size_t size) {
-    SqliteDb db;
-    std::unique_ptr<StaTable> table;
-    std::string error;
-    if (bytes == nullptr ||
-        StaStoreOpenBytes(bytes, size, "(memória)", db, table, error) != StaOk) {
-        lastError = bytes == nullptr ? "Hiányzik az adatfájl tartalma." : std::move(error);
-        return 0;
-    }
-    return Register("", std::move(db), std::move(table));
+    return OpenWith(path, StaAccess::ReadWrite);
 }
 
 StaHandle StaOpenFileReadOnly(const char* path) {
-    if (path == nullptr || *path == '\0') {
-        lastError = "Nincs megadva az adatfájl neve.";
+    return OpenWith(path, StaAccess::ReadOnly);
+}
+
+StaHandle StaOpenFromBytesForTesting(const void* bytes, std::size_t size) {
+    if (bytes == nullptr) {
+        Fail(StaErrArgument, "Hiányzik az adatfájl tartalma.");
         return 0;
     }
-    if (IsOpenHere(StaExaminePath(path))) {
-        lastError = AlreadyOpenMessage(path);
+    std::string error;
+    std::unique_ptr<DataFileBackend> backend =
+        StaSqliteBackend::OpenBytes(bytes, size, "(memória)", error);
+    if (backend == nullptr) {
+        Fail(StaErrIo, std::move(error));
         return 0;
     }
-    return OpenPath(path, StaAccess::ReadOnly);
+    return Register("", std::move(backend));
 }
 
 StaHandle StaCreateFile(std::int16_t variableCount, std::int32_t caseCount, const char* path) {
-    if (!CheckCreateArguments(variableCount, caseCount, path)) {
-        return 0;
-    }
-    const std::string target = path;
-    std::unique_ptr<StaTable> table = EmptyTable(variableCount, caseCount);
-    if (table == nullptr) {
-        return 0;
-    }
-    StaFileIdentity created;
-    {
-        SafeSave save;
-        SqliteDb db;
-        if (!StartNewFile(target, ExistingFile::Replace, save, *table, db)) {
-            return 0;
-        }
-        table.reset();
-        if (const int rc = db.Close(); rc != SQLITE_OK) {
-            lastError = CannotCreateMessage(target, save, StaMessage::SqliteReason(rc, 0));
-            return 0;
-        }
-        if (FileResult committed = save.Commit(); !committed.Ok()) {
-            lastError = std::move(committed.message);
-            return 0;
-        }
-        created = save.Committed();
-        // SQLite takes over: our lock of the new file must go first.
-    }
-    const StaHandle handle = OpenPath(target);
-    if (handle != 0 && Find(handle)->identity != created) {
-        StaCloseFile(handle);
-        lastError = "A(z) " + Quoted(target) +
-                    " adatfájlt létrehozása után rögtön lecserélte egy másik program.";
-        return 0;
-    }
-    return handle;
+    return CreateWith(variableCount, caseCount, path, false, true);
 }
 
 StaHandle StaCreateFileOnClose(std::int16_t variableCount, std::int32_t caseCount, const char* path,
                                bool replace) {
-    if (!CheckCreateArguments(variableCount, caseCount, path)) {
-        return 0;
-    }
-    auto file = std::make_unique<OpenFile>();
-    file->path = path;
-    file->table = EmptyTable(variableCount, caseCount);
-    if (file->table == nullptr) {
-        return 0;
-    }
-    file->publish = std::make_unique<SafeSave>();
-    if (!StartNewFile(file->path, replace ? ExistingFile::Replace : ExistingFile::Refuse,
-                      *file->publish, *file->table, file->db)) {
-        return 0;
-    }
-    file->identity = StaExaminePath(file->publish->TempPath()).identity;
-    return Register(std::move(file));
+    return CreateWith(variableCount, caseCount, path, true, replace);
 }
 
 StaStatus StaCloseFile(StaHandle handle) {
@@ -310,21 +267,7 @@ StaStatus StaCloseFile(StaHandle handle) {
         return StaErrHandle;
     }
     std::string error;
-    std::string reason;
-    StaStatus status = StaStoreCommit(file->db, *file->table, file->path, error, &reason);
-    const int closed = file->db.Close();
-    if (file->publish != nullptr) {
-        if (status == StaOk && closed != SQLITE_OK) {
-            status = StaErrIo;
-            reason = StaMessage::SqliteReason(closed, 0);
-        }
-        if (status != StaOk) {
-            error = CannotCreateMessage(file->path, *file->publish, reason);
-        } else if (FileResult published = file->publish->Commit(); !published.Ok()) {
-            status = StaErrIo;
-            error = std::move(published.message);
-        }
-    }
+    const StaStatus status = file->backend->Close(error);
     // Removes an unpublished temporary along with the handle.
     std::erase_if(openFiles, [file](const auto& f) { return f.get() == file; });
     return status == StaOk ? StaStatus{StaOk} : Fail(status, std::move(error));
@@ -335,12 +278,8 @@ StaStatus StaAbandonFile(StaHandle handle) {
     if (file == nullptr) {
         return StaErrHandle;
     }
-    // Nothing is pending in SQLite between operations; a rollback only guards against that.
-    if (file->db.IsOpen() && !sqlite3_get_autocommit(file->db.Get())) {
-        file->db.Exec("ROLLBACK");
-    }
-    file->db.Close();
-    // Erasing moves pointers and frees the table: nothing here allocates.
+    // Destroying the backend writes nothing; erasing moves pointers and frees the table:
+    // nothing here allocates.
     std::erase_if(openFiles, [file](const auto& f) { return f.get() == file; });
     return StaOk;
 }
@@ -351,7 +290,7 @@ StaStatus StaFlush(StaHandle handle) {
         return StaErrHandle;
     }
     std::string error;
-    const StaStatus status = StaStoreCommit(file->db, *file->table, file->path, error);
+    const StaStatus status = file->backend->Commit(error);
     return status == StaOk ? StaStatus{StaOk} : Fail(status, std::move(error));
 }
 
@@ -360,28 +299,23 @@ StaStatus StaDiscardChanges(StaHandle handle) {
     if (file == nullptr) {
         return StaErrHandle;
     }
-    if (!file->table->AnyDirty()) {
+    if (!TableOf(*file).AnyDirty()) {
         return StaOk;
     }
-    std::unique_ptr<StaTable> reloaded;
     std::string error;
-    const StaStatus status = StaStoreLoad(file->db, file->path, reloaded, error);
-    if (status != StaOk) {
-        return Fail(status, std::move(error));
-    }
-    file->table = std::move(reloaded);
-    return StaOk;
+    const StaStatus status = file->backend->Reload(error);
+    return status == StaOk ? StaStatus{StaOk} : Fail(status, std::move(error));
 }
 
 std::int16_t StaGetNVars(StaHandle handle) {
     const OpenFile* file = Find(handle);
     return file == nullptr ? std::int16_t{StaErrHandle}
-                           : static_cast<std::int16_t>(file->table->Columns().size());
+                           : static_cast<std::int16_t>(TableOf(*file).Columns().size());
 }
 
 std::int32_t StaGetNCases(StaHandle handle) {
     const OpenFile* file = Find(handle);
-    return file == nullptr ? std::int32_t{StaErrHandle} : file->table->CaseCount();
+    return file == nullptr ? std::int32_t{StaErrHandle} : TableOf(*file).CaseCount();
 }
 
 StaStatus StaAddVars(StaHandle handle, std::int16_t after, std::int16_t count) {
@@ -392,7 +326,7 @@ StaStatus StaAddVars(StaHandle handle, std::int16_t after, std::int16_t count) {
     if (const StaStatus s = CheckWritable(*file); s != StaOk) {
         return s;
     }
-    const auto existing = static_cast<std::int64_t>(file->table->Columns().size());
+    const auto existing = static_cast<std::int64_t>(TableOf(*file).Columns().size());
     if (after < 0 || after > existing) {
         return Fail(StaErrRange, "A változó sorszáma (" + std::to_string(after) +
                                      "), amely után újat kell beszúrni, kívül esik a 0–" +
@@ -403,9 +337,9 @@ StaStatus StaAddVars(StaHandle handle, std::int16_t after, std::int16_t count) {
                                      std::to_string(count) + "); egy adatfájlban legfeljebb " +
                                      std::to_string(StaMaxVariables) + " változó lehet.");
     }
-    return GrowthStatus(file->table->InsertColumns(static_cast<std::size_t>(after),
-                                                   static_cast<std::size_t>(count)),
-                        file->table->CaseCount(), static_cast<std::size_t>(existing + count));
+    return GrowthStatus(TableOf(*file).InsertColumns(static_cast<std::size_t>(after),
+                                                     static_cast<std::size_t>(count)),
+                        TableOf(*file).CaseCount(), static_cast<std::size_t>(existing + count));
 }
 
 StaStatus StaAddCases(StaHandle handle, std::int32_t after, std::int32_t count) {
@@ -416,7 +350,7 @@ StaStatus StaAddCases(StaHandle handle, std::int32_t after, std::int32_t count) 
     if (const StaStatus s = CheckWritable(*file); s != StaOk) {
         return s;
     }
-    const std::int32_t existing = file->table->CaseCount();
+    const std::int32_t existing = TableOf(*file).CaseCount();
     if (after < 0 || after > existing) {
         return Fail(StaErrRange, "Az eset sorszáma (" + std::to_string(after) +
                                      "), amely után újat kell beszúrni, kívül esik a 0–" +
@@ -427,8 +361,8 @@ StaStatus StaAddCases(StaHandle handle, std::int32_t after, std::int32_t count) 
                                      "); egy adatfájlban legfeljebb " + std::to_string(INT32_MAX) +
                                      " eset lehet.");
     }
-    return GrowthStatus(file->table->InsertCases(after, count), std::int64_t{existing} + count,
-                        file->table->Columns().size());
+    return GrowthStatus(TableOf(*file).InsertCases(after, count), std::int64_t{existing} + count,
+                        TableOf(*file).Columns().size());
 }
 
 StaStatus StaDeleteCases(StaHandle handle, std::int32_t first, std::int32_t last) {
@@ -449,7 +383,7 @@ StaStatus StaDeleteCases(StaHandle handle, std::int32_t first, std::int32_t last
         return Fail(StaErrRange, "A törlendő esetek tartománya üres (" + std::to_string(first) +
                                      "–" + std::to_string(last) + ").");
     }
-    file->table->DeleteCases(first, last);
+    TableOf(*file).DeleteCases(first, last);
     return StaOk;
 }
 
@@ -473,7 +407,7 @@ StaStatus StaSetVarName(StaHandle handle, std::int16_t variable, const char* nam
                                     " bájt); legfeljebb " + std::to_string(StaMaxNameBytes) +
                                     " bájt lehet.");
     }
-    file->table->RenameColumn(static_cast<std::size_t>(variable - 1), std::string(name, length));
+    TableOf(*file).RenameColumn(static_cast<std::size_t>(variable - 1), std::string(name, length));
     return StaOk;
 }
 
@@ -513,7 +447,7 @@ StaStatus StaGetVarName(StaHandle handle, std::int16_t variable, char* buffer,
     if (buffer == nullptr || bufferSize == 0) {
         return Fail(StaErrArgument, "Hiányzik a névnek szánt puffer, vagy a mérete 0.");
     }
-    const std::string& name = file->table->Columns()[static_cast<std::size_t>(variable - 1)].name;
+    const std::string& name = TableOf(*file).Columns()[static_cast<std::size_t>(variable - 1)].name;
     std::size_t fits = 0;
     while (fits < name.size()) {
         const std::size_t next = fits + CharacterLength(name, fits);
@@ -542,8 +476,8 @@ StaStatus StaSetData(StaHandle handle, std::int16_t variable, std::int32_t caseN
     if (const StaStatus s = CheckCase(*file, caseNumber); s != StaOk) {
         return s;
     }
-    file->table->SetCell(static_cast<std::size_t>(variable - 1), caseNumber - 1,
-                         std::isnan(value) ? StaEmptyCell : value);
+    TableOf(*file).SetCell(static_cast<std::size_t>(variable - 1), caseNumber - 1,
+                           std::isnan(value) ? StaEmptyCell : value);
     return StaOk;
 }
 
@@ -562,7 +496,8 @@ StaStatus StaGetData(StaHandle handle, std::int16_t variable, std::int32_t caseN
     if (value == nullptr) {
         return Fail(StaErrArgument, "Hiányzik a cella értékének helye (üres mutató).");
     }
-    const double cell = file->table->Columns()[static_cast<std::size_t>(variable - 1)]
+    const double cell = TableOf(*file)
+                            .Columns()[static_cast<std::size_t>(variable - 1)]
                             .cells[static_cast<std::size_t>(caseNumber - 1)];
     *value = std::isnan(cell) ? StaEmptyCell : cell;
     return StaOk;
@@ -570,4 +505,107 @@ StaStatus StaGetData(StaHandle handle, std::int16_t variable, std::int32_t caseN
 
 std::string StaLastError() {
     return lastError;
+}
+
+std::string StaLastErrorProgram() {
+    return lastErrorProgram;
+}
+
+StaFileFormat StaFormatForPath(const char* path) {
+    return FormatForNewFile(path == nullptr ? "" : path);
+}
+
+StaStatus StaGetFormat(StaHandle handle, StaFileFormat* format) {
+    const OpenFile* file = Find(handle);
+    if (file == nullptr) {
+        return StaErrHandle;
+    }
+    if (format == nullptr) {
+        return Fail(StaErrArgument, "Hiányzik a formátum helye (üres mutató).");
+    }
+    *format = file->backend->Format();
+    return StaOk;
+}
+
+std::string StaDescribeFormat(StaHandle handle) {
+    const OpenFile* file = Find(handle);
+    return file == nullptr ? std::string() : file->backend->Description();
+}
+
+std::string StaReadingNote(StaHandle handle) {
+    const OpenFile* file = Find(handle);
+    return file == nullptr ? std::string() : file->backend->ReadingNote();
+}
+
+namespace {
+
+CsvDialect DialectOf(StaCsvStyle style) {
+    return style == StaCsvStyle::SpreadsheetHu ? CsvSpreadsheetHuDialect() : CsvPlainDialect();
+}
+
+class SinkOutput final : public CsvOutput {
+public:
+    explicit SinkOutput(const std::function<bool(std::string_view)>& sink)
+        : sink_(sink) {}
+    bool Write(std::string_view bytes) override {
+        errno = 0;
+        return sink_(bytes);
+    }
+
+private:
+    const std::function<bool(std::string_view)>& sink_;
+};
+
+} // namespace
+
+StaStatus StaSaveCopyAs(StaHandle handle, const char* path, const StaCopyOptions& options) {
+    const OpenFile* file = Find(handle);
+    if (file == nullptr) {
+        return StaErrHandle;
+    }
+    if (path == nullptr || *path == '\0') {
+        return Fail(StaErrArgument, "Nincs megadva az új adatfájl neve.");
+    }
+    const std::string target = path;
+    const auto cannotWrite = [&](const std::string& reason) {
+        return Fail(StaErrIo,
+                    "A(z) " + Quoted(target) + " adatfájl nem hozható létre: " + reason + ".");
+    };
+    // Folders, devices and pipes are refused by SafeSave, which names what they are.
+    const StaPathInfo info = StaExaminePath(target);
+    if (info.kind == StaPathKind::Regular && info.identity == file->backend->Identity()) {
+        return cannotWrite("ez maga a forrásfájl");
+    }
+    if (IsOpenHere(info)) {
+        return Fail(StaErrIo, AlreadyOpenMessage(target));
+    }
+    std::string reason;
+    if (RefuseNewFileName(target, reason)) {
+        return cannotWrite(reason);
+    }
+    if (info.kind == StaPathKind::Regular &&
+        HeldBySpreadsheet(target, options.format, "ezért nem írható felül")) {
+        return StaErrIo;
+    }
+    const CsvDialect dialect = DialectOf(options.csvStyle);
+    std::string error;
+    if (WriteNewDataFile(TableOf(*file), target, options.format, &dialect, options.replace,
+                         error) != StaOk) {
+        return Fail(StaErrIo, std::move(error));
+    }
+    return StaOk;
+}
+
+StaStatus StaWriteCsv(StaHandle handle, StaCsvStyle style,
+                      const std::function<bool(std::string_view)>& sink) {
+    const OpenFile* file = Find(handle);
+    if (file == nullptr) {
+        return StaErrHandle;
+    }
+    SinkOutput out(sink);
+    std::string reason;
+    if (!WriteNewCsv(TableOf(*file), DialectOf(style), out, reason)) {
+        return Fail(StaErrIo, "A CSV nem írható ki: " + reason + ".");
+    }
+    return StaOk;
 }

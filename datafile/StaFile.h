@@ -1,5 +1,9 @@
-// The .sta data-file library: variables (columns) and cases (rows) of doubles, numbered from 1,
-// kept in an SQLite database of our own schema (docs/sta-format.md).
+// The data-file library: variables (columns) and cases (rows) of doubles, numbered from 1, in
+// one of four formats (docs/sta-format.md): the program's own .sta (an SQLite database of our
+// schema, the default), .csv, .xlsx and .ods. An existing file is recognised by its content,
+// a new one gets the format of its name's extension (.sta for any other). In the spreadsheet
+// formats the first worksheet holds the data: the first row the variable names, each later row
+// one case. Every operation works the same on every format.
 //
 // Handles are positive 32-bit numbers; 0 means that an open or create failed. Every other
 // operation returns a status: StaOk (0) or a negative StaError code, and StaLastError() then
@@ -10,18 +14,22 @@
 // drops everything since the last commit. StaCloseFile always releases the handle; when its
 // commit fails it says so, and the file keeps what was last committed. After a crash the file holds
 // exactly what was last committed. A file is locked while it is open: exclusively when it may
-// change, shared when it was opened for reading only (FileLock.h tells the protocol).
+// change, shared when it was opened for reading only (FileLock.h tells the protocol). A
+// spreadsheet file that a spreadsheet program has open (its lock file beside it) is refused.
 //
-// Creating a file goes through SafeSave.h: an existing file is replaced only when it is a
-// regular file that no other program holds, never destroyed before the new file is whole, and
-// keeps its mode, owner and group; a new file gets 0666 & ~umask.
+// Creating or saving a file goes through SafeSave.h: an existing file is replaced only when it
+// is a regular file that no other program holds, never destroyed before the new file is whole,
+// and keeps its mode, owner and group; a new file gets 0666 & ~umask. The spreadsheet formats
+// are saved whole that way, keeping everything the program does not change.
 //
 // Not thread-safe: the program uses it from one thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 using StaHandle = std::int32_t;
 using StaStatus = std::int16_t;
@@ -81,3 +89,37 @@ StaStatus StaGetData(StaHandle handle, std::int16_t variable, std::int32_t caseN
 
 // The text of the last failure of any operation.
 std::string StaLastError();
+// When the last failure was that a spreadsheet program has the file open: that program
+// ("LibreOffice" or "Excel"); otherwise empty.
+std::string StaLastErrorProgram();
+
+enum class StaFileFormat { Sta, Csv, Xlsx, Ods };
+
+// The format a new file at `path` gets, from its extension.
+StaFileFormat StaFormatForPath(const char* path);
+StaStatus StaGetFormat(StaHandle handle, StaFileFormat* format);
+// The open file's format in Hungarian words, with its CSV dialect; empty for a bad handle.
+std::string StaDescribeFormat(StaHandle handle);
+// What the user should know about how the file was read (the encoding of a CSV file that is
+// not UTF-8 was taken to be windows-1250), or empty.
+std::string StaReadingNote(StaHandle handle);
+
+// How a CSV copy is written: Plain is exact (",", decimal point, UTF-8, LF, names as they
+// are); SpreadsheetHu opens right in a Hungarian spreadsheet by double-click (";", decimal
+// comma, UTF-8 with BOM, CR LF) and neutralizes names that a spreadsheet would run as formulas.
+enum class StaCsvStyle { Plain, SpreadsheetHu };
+
+struct StaCopyOptions {
+    StaFileFormat format = StaFileFormat::Sta;
+    StaCsvStyle csvStyle = StaCsvStyle::Plain;
+    bool replace = false; // an existing file at the path is replaced, else kept (failure)
+};
+
+// Writes the open file's current content as a new file at `path`, atomically; the open file
+// is not changed. Refuses the open file itself, a file open in this or another program, and
+// anything but a regular file.
+StaStatus StaSaveCopyAs(StaHandle handle, const char* path, const StaCopyOptions& options);
+// The open file's current content as CSV, in pieces handed to `sink` (false from it stops the
+// writing and fails).
+StaStatus StaWriteCsv(StaHandle handle, StaCsvStyle style,
+                      const std::function<bool(std::string_view)>& sink);

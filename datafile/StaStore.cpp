@@ -210,9 +210,10 @@ StaStatus LoadFailure(int rc, const SqliteDb& db, const std::string& path, std::
     return StaErrIo;
 }
 
-int WriteChanges(SqliteDb& db, StaTable& table) {
+// With `everything`, writes the whole table as into a new file, whatever changed.
+int WriteChanges(SqliteDb& db, const StaTable& table, bool everything) {
     int rc = SQLITE_OK;
-    if (table.CaseCountDirty()) {
+    if (table.CaseCountDirty() || everything) {
         SqliteStatement update;
         rc = update.Prepare(db, "UPDATE sta_info SET case_count = ? WHERE id = 1");
         if (rc == SQLITE_OK) {
@@ -220,7 +221,7 @@ int WriteChanges(SqliteDb& db, StaTable& table) {
             rc = update.Step() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db.Get());
         }
     }
-    if (rc == SQLITE_OK && table.VariablesDirty()) {
+    if (rc == SQLITE_OK && (table.VariablesDirty() || everything)) {
         // Variables are few: rewriting the list is simpler than tracking renumbering.
         rc = db.Exec("DELETE FROM sta_variable");
         SqliteStatement insert;
@@ -250,8 +251,9 @@ int WriteChanges(SqliteDb& db, StaTable& table) {
     std::vector<unsigned char> scratch;
     const std::int64_t blockCases = table.BlockCases();
     for (const StaColumn& c : table.Columns()) {
-        for (std::size_t b = 0; rc == SQLITE_OK && b < c.dirtyBlocks.size(); ++b) {
-            if (!c.dirtyBlocks[b]) {
+        const auto blocks = static_cast<std::size_t>(table.BlockCount());
+        for (std::size_t b = 0; rc == SQLITE_OK && b < blocks; ++b) {
+            if (!everything && !(b < c.dirtyBlocks.size() && c.dirtyBlocks[b])) {
                 continue;
             }
             const auto first = static_cast<std::int64_t>(b) * blockCases;
@@ -265,7 +267,8 @@ int WriteChanges(SqliteDb& db, StaTable& table) {
             upsert.Reset();
         }
     }
-    if (rc == SQLITE_OK && table.BlockCountFor(table.CommittedCaseCount()) > table.BlockCount()) {
+    if (rc == SQLITE_OK && !everything &&
+        table.BlockCountFor(table.CommittedCaseCount()) > table.BlockCount()) {
         SqliteStatement trim;
         rc = trim.Prepare(db, "DELETE FROM sta_block WHERE block >= ?");
         if (rc == SQLITE_OK) {
@@ -281,7 +284,7 @@ int WriteChanges(SqliteDb& db, StaTable& table) {
 int CommitTransaction(SqliteDb& db, StaTable& table, int& systemError) {
     int rc = db.Exec("BEGIN IMMEDIATE");
     if (rc == SQLITE_OK) {
-        rc = WriteChanges(db, table);
+        rc = WriteChanges(db, table, false);
     }
     if (rc == SQLITE_OK) {
         rc = db.Exec("COMMIT");
@@ -685,7 +688,7 @@ StaStatus StaStoreCommit(SqliteDb& db, StaTable& table, const std::string& path,
     return StaOk;
 }
 
-StaStatus StaStoreWriteNew(const std::string& path, StaTable& table, SqliteDb& db,
+StaStatus StaStoreWriteNew(const std::string& path, const StaTable& table, SqliteDb& db,
                            std::string& error) {
     int rc = db.Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE);
     if (rc == SQLITE_OK) {
@@ -714,7 +717,7 @@ StaStatus StaStoreWriteNew(const std::string& path, StaTable& table, SqliteDb& d
         rc = db.Exec(pragmas.c_str());
     }
     if (rc == SQLITE_OK) {
-        rc = WriteChanges(db, table);
+        rc = WriteChanges(db, table, true);
     }
     if (rc == SQLITE_OK) {
         rc = db.Exec("COMMIT");
@@ -728,6 +731,5 @@ StaStatus StaStoreWriteNew(const std::string& path, StaTable& table, SqliteDb& d
         db.Close();
         return StaErrIo;
     }
-    table.MarkClean();
     return StaOk;
 }

@@ -37,8 +37,9 @@ StaStatus StaStoreLoad(SqliteDb& db, const std::string& path, std::unique_ptr<St
 StaStatus StaStoreCommit(SqliteDb& db, StaTable& table, const std::string& path, std::string& error,
                          std::string* reason = nullptr);
 
-// Writes a complete new file with `table` into the empty, unpublished temporary file at `path`
-// and leaves `db` open on it with its exclusive lock. Nothing is synced: the caller syncs the
-// whole file once before publishing it. On failure `error` holds the reason alone.
-StaStatus StaStoreWriteNew(const std::string& path, StaTable& table, SqliteDb& db,
+// Writes a complete new file with all of `table` into the empty, unpublished temporary file at
+// `path` and leaves `db` open on it with its exclusive lock. Nothing is synced: the caller syncs
+// the whole file once before publishing it. The table is not marked clean. On failure `error`
+// holds the reason alone.
+StaStatus StaStoreWriteNew(const std::string& path, const StaTable& table, SqliteDb& db,
                            std::string& error);

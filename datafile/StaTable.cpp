@@ -74,6 +74,9 @@ StaGrowth StaTable::InsertCases(std::int32_t after, std::int32_t count) {
             c.cells.reserve(static_cast<std::size_t>(newCount));
             c.dirtyBlocks.reserve(newBlocks);
         }
+        if (trackOrigins_) {
+            caseOrigins_.reserve(static_cast<std::size_t>(newCount));
+        }
     } catch (const std::bad_alloc&) {
         for (StaColumn& c : columns_) {
             c.cells.shrink_to_fit();
@@ -83,6 +86,9 @@ StaGrowth StaTable::InsertCases(std::int32_t after, std::int32_t count) {
     for (StaColumn& c : columns_) {
         c.cells.insert(c.cells.begin() + after, static_cast<std::size_t>(count), StaEmptyCell);
         c.dirtyBlocks.resize(newBlocks, true);
+    }
+    if (trackOrigins_) {
+        caseOrigins_.insert(caseOrigins_.begin() + after, static_cast<std::size_t>(count), -1);
     }
     caseCount_ = static_cast<std::int32_t>(newCount);
     MarkDirtyFrom(after);
@@ -94,6 +100,9 @@ void StaTable::DeleteCases(std::int32_t first, std::int32_t last) {
     for (StaColumn& c : columns_) {
         c.cells.erase(c.cells.begin() + (first - 1), c.cells.begin() + last);
         c.dirtyBlocks.resize(blocks);
+    }
+    if (trackOrigins_) {
+        caseOrigins_.erase(caseOrigins_.begin() + (first - 1), caseOrigins_.begin() + last);
     }
     caseCount_ -= last - first + 1;
     MarkDirtyFrom(first - 1);
@@ -111,4 +120,29 @@ void StaTable::MarkDirtyFrom(std::int64_t caseIndex) {
             c.dirtyBlocks[b] = true;
         }
     }
+}
+
+bool StaTable::TrackCaseOrigins() {
+    try {
+        caseOrigins_.resize(static_cast<std::size_t>(caseCount_));
+    } catch (const std::bad_alloc&) {
+        // Without origins every case counts as new: written afresh, but written right.
+        trackOrigins_ = false;
+        std::vector<std::int32_t>().swap(caseOrigins_);
+        return false;
+    }
+    trackOrigins_ = true;
+    for (std::size_t i = 0; i < caseOrigins_.size(); ++i) {
+        caseOrigins_[i] = static_cast<std::int32_t>(i);
+    }
+    return true;
+}
+
+bool StaTable::RenumberAsSaved() {
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        columns_[i].storageId = static_cast<std::int64_t>(i) + 1;
+    }
+    nextStorageId_ = static_cast<std::int64_t>(columns_.size()) + 1;
+    originalColumns_ = static_cast<std::int64_t>(columns_.size());
+    return TrackCaseOrigins();
 }

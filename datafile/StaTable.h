@@ -60,6 +60,20 @@ public:
     }
     void RenameColumn(std::size_t column, std::string name);
 
+    // Where each case stood when the file was last read or saved (0-based), -1 for a case
+    // added since; kept up to date by InsertCases and DeleteCases once tracking is on. The
+    // formats that rewrite a whole file use it to keep the text of unchanged rows.
+    // False when there is no memory for it.
+    bool TrackCaseOrigins();
+    const std::vector<std::int32_t>& CaseOrigins() const { return caseOrigins_; }
+
+    // The columns of the file as it was last read or saved: storage ids up to this count.
+    std::int64_t OriginalColumnCount() const { return originalColumns_; }
+    void SetOriginalColumnCount(std::int64_t count) { originalColumns_ = count; }
+    // For the formats that rewrite a whole file, after a save: the saved file is the original
+    // now, its columns numbered 1..n by storage id and its cases by position.
+    bool RenumberAsSaved();
+
 private:
     // Cases from `caseIndex` (0-based) on have moved: their blocks must all be rewritten.
     void MarkDirtyFrom(std::int64_t caseIndex);
@@ -69,7 +83,10 @@ private:
     std::int32_t committedCaseCount_ = 0;
     std::int64_t nextStorageId_ = 1;
     bool variablesDirty_ = false;
+    bool trackOrigins_ = false;
+    std::int64_t originalColumns_ = 0;
     std::vector<StaColumn> columns_;
+    std::vector<std::int32_t> caseOrigins_;
 };
 
 // Whether `bytes` more bytes of cells can be held at all: more than the machine's physical

@@ -1,9 +1,10 @@
-// CSV as `import` reads it, from arbitrary bytes: the reader must accept or refuse without
-// crashing, and a table it accepts must survive being written in each export dialect and read
-// again: same names, same number of cases, bit-identical cells (every NaN is the empty cell).
+// CSV as a data file, from arbitrary bytes: the reader must accept or refuse without crashing,
+// and a table it accepts must survive being written new in each dialect and read again (same
+// names, same number of cases, bit-identical cells; every NaN is the empty cell), and written
+// over its own bytes unchanged it must give those bytes back (one-column files aside, whose
+// blank lines are written as "").
 #include "CsvReader.h"
 #include "CsvWriter.h"
-#include "StaFile.h"
 
 #include <cmath>
 #include <cstdint>
@@ -17,16 +18,20 @@ bool SameCell(double a, double b) {
     return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-bool SameTable(const CsvTable& a, const CsvTable& b) {
-    if (a.names != b.names || a.columns.size() != b.columns.size()) {
+// In the spreadsheet dialect a name that looks like a formula gains a leading apostrophe.
+bool SameTable(const StaTable& a, const StaTable& b, bool neutralized) {
+    if (a.Columns().size() != b.Columns().size() || a.CaseCount() != b.CaseCount()) {
         return false;
     }
-    for (std::size_t v = 0; v < a.columns.size(); ++v) {
-        if (a.columns[v].size() != b.columns[v].size()) {
+    for (std::size_t v = 0; v < a.Columns().size(); ++v) {
+        const StaColumn& x = a.Columns()[v];
+        const StaColumn& y = b.Columns()[v];
+        const std::string name = neutralized && LooksLikeFormula(x.name) ? "'" + x.name : x.name;
+        if (name != y.name || x.cells.size() != y.cells.size()) {
             return false;
         }
-        for (std::size_t c = 0; c < a.columns[v].size(); ++c) {
-            if (!SameCell(a.columns[v][c], b.columns[v][c])) {
+        for (std::size_t c = 0; c < x.cells.size(); ++c) {
+            if (!SameCell(x.cells[c], y.cells[c])) {
                 return false;
             }
         }
@@ -37,19 +42,32 @@ bool SameTable(const CsvTable& a, const CsvTable& b) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const CsvReadResult read =
-        ReadCsv(std::string_view(reinterpret_cast<const char*>(data), size), StaMaxNameBytes);
-    if (!read.ok) {
-        if (read.error.empty()) {
-            std::abort(); // a refusal always says why
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    CsvMemoryInput input(bytes);
+    const CsvReadResult read = ReadCsv(input);
+    if (read.status != StaOk) {
+        if (read.error.empty() || read.table != nullptr) {
+            std::abort(); // a refusal always says why, and keeps nothing
         }
         return 0;
     }
-    for (const CsvWriteDialect& dialect : {CsvPlain, CsvExcelHungarian}) {
-        const CsvReadResult again = ReadCsv(WriteCsv(read.table, dialect), StaMaxNameBytes);
-        if (!again.ok || !SameTable(read.table, again.table)) {
+    std::string error;
+    for (const CsvDialect& dialect : {CsvPlainDialect(), CsvSpreadsheetHuDialect()}) {
+        CsvStringOutput out;
+        if (!WriteNewCsv(*read.table, dialect, out, error)) {
             std::abort();
         }
+        CsvMemoryInput again(out.text);
+        const CsvReadResult back = ReadCsv(again);
+        if (back.status != StaOk ||
+            !SameTable(*read.table, *back.table, dialect.neutralizeFormulas)) {
+            std::abort();
+        }
+    }
+    CsvStringOutput same;
+    if (!RewriteCsv(*read.table, read.original, input, same, error) ||
+        (read.table->Columns().size() > 1 && same.text != bytes)) {
+        std::abort();
     }
     return 0;
 }

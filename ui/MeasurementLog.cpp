@@ -1,6 +1,7 @@
 #include "MeasurementLog.h"
 
 #include "AppState.h"
+#include "DataFileDialogs.h"
 #include "DesignSeries.h"
 #include "FileFailureText.h"
 #include "ProgramTexts.h"
@@ -30,12 +31,10 @@ bool MeasurementLog::IsOpen() const {
 }
 
 bool MeasurementLog::CreateMeasurementLog() {
-    OpenFileRequest request;
-    request.HideReadOnly = true;
-    request.AllowNewFile = true;
-    request.InitialFolder = dataFolder_();
-    request.Filter = ProgramTexts::DataFileFilter;
-    const QString path = dialogs_.AskOpenFileName(request);
+    const OpenFileRequest request = DataFileRequest(dataFolder_(), true);
+    // A name typed without an extension would be hidden by the filter it was typed under.
+    const QString path =
+        WithFilterExtension(dialogs_.AskOpenFileName(request), request.Filter, false);
     if (path.isEmpty()) {
         return false;
     }
@@ -47,7 +46,8 @@ bool MeasurementLog::CreateMeasurementLog() {
     const StaHandle handle =
         StaCreateFile(static_cast<std::int16_t>(factorCount + 1), 1, LibraryText(path).constData());
     if (handle == 0) {
-        ReportFailure(ProgramTexts::OpenFailedText);
+        dialogs_.ShowMessage(OpenFailedMessage(), ProgramTexts::FileErrorCaption,
+                             MessageIcon::Warning);
         return false;
     }
     OpenDataFile& file = state_.OpenDataFile;

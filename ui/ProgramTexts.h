@@ -13,7 +13,14 @@ inline const QString LogFilePrompt =
     QStringLiteral("Fájl létrehozásához kattintson a Fájl megnyitása... gombra");
 inline const QString OpenLogCaption = QStringLiteral("Fájl megnyitása...");
 inline const QString CloseLogCaption = QStringLiteral("Fájl bezárása");
-inline const QString DataFileFilter = QStringLiteral("STATISTICA adat fájl (*.sta)|*.sta");
+// The file dialogs' filters: the program's own format first (the default), one per format,
+// then all data files.
+inline const QString DataFileFilter =
+    QStringLiteral("STATISTICA adat fájl (*.sta)|*.sta|"
+                   "CSV-fájl (*.csv)|*.csv|"
+                   "Excel-munkafüzet (*.xlsx)|*.xlsx|"
+                   "OpenDocument-táblázat (*.ods)|*.ods|"
+                   "Minden adatfájl (*.sta *.csv *.xlsx *.ods)|*.sta;*.csv;*.xlsx;*.ods");
 inline const QString DataFolderName = QStringLiteral("Adatok");
 
 inline const QString OutOfRangeText =
@@ -23,6 +30,9 @@ inline const QString FileErrorCaption = QStringLiteral("Fájlkezelési hiba");
 inline const QString OpenFailedText =
     QStringLiteral("A fájl megnyitása NEM sikerült !\r\n\r\n"
                    "Zárja be az adatfájlt a Statistica programban.");
+// The second line of OpenFailedText when a spreadsheet program has the file open ("a
+// LibreOffice programban", "az Excel programban").
+inline const QString CloseInProgramText = QStringLiteral("Zárja be az adatfájlt %1 programban.");
 inline const QString CloseOtherFileFirstText =
     QStringLiteral("Előbb be kell zárni a már megnyitott fájlt.");
 inline const QString ErrorCaption = QStringLiteral("Hiba");

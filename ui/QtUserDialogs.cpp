@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 // The main window when it is on screen, so that the boxes are modal to it.
@@ -35,17 +37,36 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// "Adatfájl (*.sta *.csv)" gives "sta": what Qt's dialog adds to a name typed without one.
+QString FirstSuffix(const QString& nameFilter) {
+    const qsizetype open = nameFilter.lastIndexOf(QLatin1String("(*."));
+    if (open < 0) {
+        return {};
+    }
+    const QString patterns = nameFilter.mid(open + 3);
+    qsizetype end = 0;
+    while (end < patterns.size() && patterns[end].isLetterOrNumber()) {
+        ++end;
+    }
+    return patterns.left(end);
+}
+
 } // namespace
 
-QString QtNameFilter(const QString& filter) {
-    const qsizetype bar = filter.indexOf(u'|');
-    if (bar < 0) {
-        return filter;
+QStringList QtNameFilters(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        // Qt separates the patterns of one filter with blanks.
+        const QString inParentheses = u'(' + QString(parts[i + 1]).replace(u';', u' ') + u')';
+        filters << (description.endsWith(inParentheses) ? description
+                                                        : description + u' ' + inParentheses);
     }
-    const QString description = filter.left(bar);
-    const QString pattern = filter.mid(bar + 1);
-    const QString inParentheses = u'(' + pattern + u')';
-    return description.endsWith(inParentheses) ? description : description + u' ' + inParentheses;
+    if (parts.size() % 2 == 1 && !parts.back().isEmpty()) {
+        filters << parts.back();
+    }
+    return filters;
 }
 
 void QtUserDialogs::ShowMessage(const QString& text, const QString& caption, MessageIcon icon) {
@@ -54,17 +75,30 @@ void QtUserDialogs::ShowMessage(const QString& text, const QString& caption, Mes
     box.exec();
 }
 
-QString QtUserDialogs::AskOpenFileName(const OpenFileRequest& request) {
+OpenFileAnswer QtUserDialogs::AskOpenFileName(const OpenFileRequest& request) {
     // Qt's dialog has no read-only check box, so HideReadOnly needs nothing more.
     QFileDialog dialog(Owner());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.AllowNewFile ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDirectory(request.InitialFolder);
-    dialog.setNameFilter(QtNameFilter(request.Filter));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return {};
+    const QStringList filters = QtNameFilters(request.Filter);
+    dialog.setNameFilters(filters);
+    if (request.SelectedFilter >= 0 && request.SelectedFilter < filters.size()) {
+        dialog.selectNameFilter(filters[request.SelectedFilter]);
+        dialog.setDefaultSuffix(FirstSuffix(filters[request.SelectedFilter]));
     }
-    return dialog.selectedFiles().constFirst();
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog,
+        [&dialog](const QString& filter) { dialog.setDefaultSuffix(FirstSuffix(filter)); });
+    OpenFileAnswer answer;
+    answer.SelectedFilter = request.SelectedFilter;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return answer;
+    }
+    answer.Path = dialog.selectedFiles().constFirst();
+    answer.SelectedFilter =
+        std::max<int>(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
+    return answer;
 }
 
 bool QtUserDialogs::AskYesNo(const QString& text, const QString& caption) {

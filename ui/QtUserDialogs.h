@@ -3,14 +3,16 @@
 
 #include "UserDialogs.h"
 
+#include <QStringList>
+
 class QWidget;
 
 class QtUserDialogs final : public UserDialogs {
 public:
     void ShowMessage(const QString& text, const QString& caption, MessageIcon icon) override;
-    QString AskOpenFileName(const OpenFileRequest& request) override;
+    OpenFileAnswer AskOpenFileName(const OpenFileRequest& request) override;
     bool AskYesNo(const QString& text, const QString& caption) override;
 };
 
-// "Description (*.x)|*.x" as a Qt name filter.
-QString QtNameFilter(const QString& filter);
+// "Description (*.x)|*.x|Other (*.y;*.z)|*.y;*.z" as Qt name filters, one per pair.
+QStringList QtNameFilters(const QString& filter);

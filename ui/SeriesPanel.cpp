@@ -1,6 +1,7 @@
 #include "SeriesPanel.h"
 
 #include "AppState.h"
+#include "DataFileDialogs.h"
 #include "DesignSeries.h"
 #include "FileFailureText.h"
 #include "FilledRectangle.h"
@@ -32,11 +33,9 @@ void SeriesPanel::OnBrowseClicked() {
 
 void SeriesPanel::LoadDesignFile() {
     OpenDataFile& file = state_.OpenDataFile;
-    OpenFileRequest request;
-    request.InitialFolder = dataFolder_();
-    request.Filter = ProgramTexts::DataFileFilter;
-    request.AllowNewFile = false;
-    file.DataFileName = dialogs_.AskOpenFileName(request);
+    const OpenFileRequest request = DataFileRequest(dataFolder_(), false);
+    file.DataFileName =
+        WithFilterExtension(dialogs_.AskOpenFileName(request), request.Filter, true);
     if (file.DataFileName.isEmpty()) {
         return;
     }
@@ -45,8 +44,8 @@ void SeriesPanel::LoadDesignFile() {
     RepaintWindow();
     file.DataFileHandle = StaOpenFile(QFile::encodeName(file.DataFileName).constData());
     if (file.DataFileHandle == 0) {
-        dialogs_.ShowMessage(FileFailureText(ProgramTexts::OpenFailedText),
-                             ProgramTexts::FileErrorCaption, MessageIcon::Warning);
+        dialogs_.ShowMessage(OpenFailedMessage(), ProgramTexts::FileErrorCaption,
+                             MessageIcon::Warning);
         return;
     }
     const std::int16_t variables = StaGetNVars(file.DataFileHandle);

@@ -51,8 +51,8 @@ _meresszim_cli() {
     local options=""
     case $command in
     info) options="--help" ;;
-    export) options="--output --excel-hu --help" ;;
-    import) options="--force --help" ;;
+    export) options="--output --force --excel-hu --help" ;;
+    import) options="--force --excel-hu --help" ;;
     run | check) options="--first-factor --quiet --help" ;;
     help)
         compopt +o filenames 2>/dev/null
@@ -64,7 +64,7 @@ _meresszim_cli() {
 
     case $prev in
     -o | --output)
-        _meresszim_cli_files "$cur" csv
+        _meresszim_cli_files "$cur" csv sta xlsx ods
         return
         ;;
     --first-factor) return ;;
@@ -76,9 +76,10 @@ _meresszim_cli() {
     fi
 
     case $command:$positional in
-    info:0 | export:0 | run:0 | check:0) _meresszim_cli_files "$cur" sta ;;
-    import:0) _meresszim_cli_files "$cur" csv txt ;;
-    import:1) _meresszim_cli_files "$cur" sta ;;
+    info:0 | export:0 | run:0 | check:0 | import:0)
+        _meresszim_cli_files "$cur" sta csv txt xlsx ods
+        ;;
+    import:1) _meresszim_cli_files "$cur" sta csv xlsx ods ;;
     esac
 }
 

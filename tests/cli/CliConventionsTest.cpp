@@ -48,7 +48,8 @@ protected:
         MakeSta("futas.sta", {"Futás", "X1", "X2", "X3"}, {{1, 40, 250, 20}});
         Write("good.csv", "a;b\n1,5;2\n");
         Write("bad.csv", "a;b\n1;kettő\n");
-        Write("not.sta", "hello\n");
+        // Plain text is a one-column CSV; a PDF is no data file of any format.
+        Write("not.sta", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<<>>\nendobj\n");
     }
     void MakeSta(const std::string& name, const std::vector<std::string>& names,
                  const std::vector<std::vector<double>>& cases) const {
@@ -164,7 +165,7 @@ TEST_F(CliConventionsTest, DashFailuresNameTheStreamAndLeaveNoTemporaryFiles) {
     const ScopedEnvironment environment({"TMPDIR"}, temp.c_str());
     const CliResult bad = Cli("import - uj.sta <bad.csv");
     EXPECT_EQ(bad.exitCode, 4);
-    EXPECT_TRUE(bad.err.starts_with("meresszim-cli: „-”: ")) << bad.err;
+    EXPECT_TRUE(bad.err.starts_with("meresszim-cli: A(z) „-” adatfájl")) << bad.err;
     EXPECT_FALSE(std::filesystem::exists(Path("uj.sta")));
 
     const CliResult missing = Cli("export nincs.sta -o -");
@@ -272,7 +273,7 @@ TEST_F(CliConventionsTest, ThirtyTwoThousandSevenHundredSixtySevenVariables) {
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
     const CliResult info = Cli("info szeles.sta");
     ASSERT_EQ(info.exitCode, 0) << info.err;
-    EXPECT_TRUE(info.out.starts_with("Változók száma: 32767\nEsetek száma: 1\n"));
+    EXPECT_NE(info.out.find("Változók száma: 32767\nEsetek száma: 1\n"), std::string::npos);
     EXPECT_TRUE(info.out.ends_with(" 32766  V32766\n 32767  V32767\n"));
     const CliResult exported = Cli("export szeles.sta");
     ASSERT_EQ(exported.exitCode, 0) << exported.err;

@@ -78,6 +78,11 @@ TEST_F(CliDesignTest, FirstFactorOptionReadsFactorsAfterOtherVariables) {
     const CliResult refused = Cli("run futas.sta");
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.err.find("--first-factor"), std::string::npos) << refused.err;
+    // The run numbers 1, 2 of the first variable are recognised for what they are.
+    EXPECT_NE(refused.err.find("Az 1. változó értékei 1, 2, 3, … (az esetek sorszámai), ezért "
+                               "sorszámoszlopnak látszik"),
+              std::string::npos)
+        << refused.err;
     EXPECT_EQ(Read(Path("futas.sta")), before);
 
     const CliResult run = Cli("run futas.sta --first-factor 2");
@@ -137,6 +142,48 @@ TEST_F(CliDesignTest, CheckListsEveryViolation) {
     EXPECT_EQ(good.err, "meresszim-cli: Minden faktorérték a megengedett tartományon belül van.\n");
 }
 
+// R's write.csv2 puts the row names first, in a column without a name.
+TEST_F(CliDesignTest, AnUnnamedFirstColumnIsNamedAsRowNumbers) {
+    Write("r.csv", "\"\";\"X1\";\"X2\";\"X3\"\n7;40;250;20\n9;200;450;80\n");
+    const CliResult refused = Cli("run r.csv");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("Az 1. változónak nincs neve, ezért sorszámoszlopnak látszik"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("--first-factor 2"), std::string::npos);
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    EXPECT_NE(Cli("info r.csv").out.find("Megjegyzés: Az 1. változónak nincs neve"),
+              std::string::npos);
+    EXPECT_EQ(Cli("run r.csv --first-factor 2").exitCode, 0);
+}
+
+// A design saved by a Hungarian spreadsheet runs in place: the results go into a new last
+// column written in the file's own dialect, and every other byte stays.
+TEST_F(CliDesignTest, ACsvDesignRunsInPlaceInItsOwnDialect) {
+    const std::string design = "\xEF\xBB\xBFX1;X2;X3\r\n0;210;0\r\n240;490;100\r\n120,5;350;50\r\n";
+    Write("terv.csv", design);
+    const CliResult run = Cli("run terv.csv");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string after = Read(Path("terv.csv"));
+    const std::vector<std::string> lines = {"\xEF\xBB\xBFX1;X2;X3;EREDMENY", "0;210;0;",
+                                            "240;490;100;", "120,5;350;50;"};
+    std::size_t at = 0;
+    for (const std::string& start : lines) {
+        ASSERT_EQ(after.compare(at, start.size(), start), 0) << after;
+        const std::size_t end = after.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string result = after.substr(at + start.size(), end - at - start.size());
+        if (at > 0) {
+            EXPECT_EQ(result.find('.'), std::string::npos) << result; // decimal comma
+            EXPECT_FALSE(result.empty());
+        }
+        at = end + 2;
+    }
+    EXPECT_EQ(at, after.size());
+    EXPECT_EQ(ReadTable("terv.csv").names,
+              (std::vector<std::string>{"X1", "X2", "X3", "EREDMENY"}));
+}
+
 // Writes a design of `cases` in-range cases through the library.
 void WriteLargeDesign(const std::string& path, std::int32_t cases) {
     const StaHandle h = StaCreateFile(3, cases, path.c_str());
@@ -149,9 +196,12 @@ void WriteLargeDesign(const std::string& path, std::int32_t cases) {
     ASSERT_EQ(StaCloseFile(h), StaOk);
 }
 
-TEST_F(CliDesignTest, RunKilledMidwayLeavesTheDesignByteIdentical) {
-    WriteLargeDesign(Path("nagy.sta"), 300'000);
-    const std::string before = Read(Path("nagy.sta"));
+class CliDesignKill : public CliDesignTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CliDesignKill, RunKilledMidwayLeavesTheDesignByteIdentical) {
+    const std::string name = std::string("nagy") + GetParam();
+    WriteLargeDesign(Path(name), 300'000);
+    const std::string before = Read(Path(name));
 
     // On a terminal the run draws its progress bar; once the simulation has passed 10% the
     // child is killed, well before its commit.
@@ -159,7 +209,7 @@ TEST_F(CliDesignTest, RunKilledMidwayLeavesTheDesignByteIdentical) {
     const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
     ASSERT_GE(child, 0);
     if (child == 0) {
-        execl(program_, program_, "run", Path("nagy.sta").c_str(), static_cast<char*>(nullptr));
+        execl(program_, program_, "run", Path(name).c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     std::string seen;
@@ -178,10 +228,14 @@ TEST_F(CliDesignTest, RunKilledMidwayLeavesTheDesignByteIdentical) {
     ASSERT_TRUE(midway) << seen;
     ASSERT_TRUE(WIFSIGNALED(status));
 
-    EXPECT_EQ(Read(Path("nagy.sta")), before);
-    const Table t = ReadTable("nagy.sta");
+    EXPECT_EQ(Read(Path(name)) == before, true);
+    const Table t = ReadTable(name);
     EXPECT_EQ(t.names.size(), 3u);
     EXPECT_EQ(t.cases.size(), 300'000u);
+    EXPECT_EQ(Entries(), std::vector<std::string>{name});
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, CliDesignKill, ::testing::Values(".sta", ".csv", ".xlsx", ".ods"),
+                         [](const auto& info) { return std::string(info.param + 1); });
 
 } // namespace

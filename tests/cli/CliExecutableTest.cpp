@@ -38,7 +38,10 @@ TEST_P(CliFailureTest, ExitsNonZeroWithOneLineOnStderrAndWritesNothing) {
     const FailureCase& row = GetParam();
     Write("bad.csv", "a;b\n1;2\n3;négy\n");
     Write("good.csv", "a\n1\n");
-    Write("not.sta", "hello\n");
+    Write("not.sta", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(504, '\0'));
+    Write("utf16.csv", std::string("\xFF\xFE"
+                                   "a\0;\0b\0\r\0\n\0",
+                                   12));
     Write("design.csv", "X1,X2,X3\n1,220,3\n");
     ASSERT_EQ(Cli("import design.csv terv.sta").exitCode, 0);
     const auto before = Entries();
@@ -58,9 +61,20 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnknownOption", "info --fast x.sta", 2, "Ismeretlen kapcsoló: „--fast”."},
         FailureCase{"MissingArgument", "import good.csv", 2, "Hiányzik egy argumentum."},
         FailureCase{"MissingFile", "info nincs.sta", 4, "nem található"},
-        FailureCase{"NotADataFile", "export not.sta -o x.csv", 4, "nem adatfájl"},
+        FailureCase{"OldExcelWorkbook", "export not.sta -o x.csv", 4,
+                    "régi Office-fájl (OLE összetett dokumentum); ezt a program nem "
+                    "olvassa. Mentse el a táblázatkezelővel .xlsx, .ods vagy .csv "
+                    "formában"},
+        FailureCase{"Utf16Text", "import utf16.csv x.sta", 4, "UTF-16 kódolású szövegfájl"},
         FailureCase{"BadNumber", "import bad.csv out.sta", 4, "3. sor 2. oszlopában"},
         FailureCase{"ExistingTarget", "import good.csv bad.csv", 4, "--force"},
+        FailureCase{"ExportOverAnExistingFile", "export good.csv -o bad.csv", 4, "--force"},
+        FailureCase{"ExportOverItsOwnInput", "export good.csv -o good.csv --force", 4,
+                    "nem lehet maga a bemenet"},
+        FailureCase{"ImportOverItsOwnInput", "import good.csv ./good.csv --force", 4,
+                    "nem lehet maga a bemenet"},
+        FailureCase{"SpreadsheetDialectForAWorkbook", "import good.csv x.xlsx --excel-hu", 2,
+                    "csak .csv"},
         FailureCase{"ExportOntoADevice", "export terv.sta -o /dev/null", 4, "eszközfájl"},
         FailureCase{"ExportOntoAPipe", "export terv.sta -o /dev/stdout", 4, "csővezeték"},
         FailureCase{"ImportOntoAFolder", "import --force good.csv .", 4, "egy mappa"},
@@ -84,6 +98,43 @@ TEST_F(CliRunTest, ForceReplacesAnExistingFile) {
     ASSERT_EQ(Cli("import good.csv out.sta --force").exitCode, 0);
     EXPECT_EQ(Cli("export out.sta").out, "a\n1\n");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"good.csv", "out.sta"}));
+}
+
+// import and export convert between formats; the CSV dialect is exact unless asked for the
+// spreadsheet one, which neutralizes names a spreadsheet would run.
+TEST_F(CliRunTest, ConversionsBetweenFormats) {
+    Write("terv.csv", "=1+1;b\n1,5;2\n");
+    ASSERT_EQ(Cli("import terv.csv terv.sta").exitCode, 0);
+    ASSERT_EQ(Cli("export terv.sta -o masolat.csv").exitCode, 0);
+    EXPECT_EQ(Read(Path("masolat.csv")), "=1+1,b\n1.5,2\n");
+    const CliResult standardOutput = Cli("export terv.csv -o - --excel-hu");
+    EXPECT_EQ(standardOutput.exitCode, 0) << standardOutput.err;
+    EXPECT_EQ(standardOutput.out, "\xEF\xBB\xBF\"'=1+1\";b\r\n1,5;2\r\n");
+    ASSERT_EQ(Cli("import terv.sta hu.csv --excel-hu").exitCode, 0);
+    EXPECT_EQ(Read(Path("hu.csv")), standardOutput.out);
+    ASSERT_EQ(Cli("export terv.csv -o vissza.sta").exitCode, 0);
+    EXPECT_NE(Cli("info vissza.sta").out.find("Formátum: a program saját adatfájlja"),
+              std::string::npos);
+    const CliResult replaced = Cli("export terv.sta -o masolat.csv --force --excel-hu");
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
+    EXPECT_EQ(Read(Path("masolat.csv")), standardOutput.out);
+}
+
+// A file that is not UTF-8 is read as windows-1250, and the user is told so.
+TEST_F(CliRunTest, AGuessedEncodingIsNamed) {
+    Write("regi.csv", "H\xF5"
+                      "fok;Id\xF5\r\n1;2\r\n");
+    const CliResult info = Cli("info regi.csv");
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find("Formátum: CSV-szövegfájl („;” elválasztó, tizedesvessző, "
+                            "windows-1250, CR LF sorvég)"),
+              std::string::npos)
+        << info.out;
+    EXPECT_NE(info.out.find("windows-1250 kódolásúként olvastam"), std::string::npos);
+    EXPECT_NE(info.out.find("1  Hőfok"), std::string::npos) << info.out;
+    const CliResult imported = Cli("import regi.csv uj.sta");
+    EXPECT_EQ(imported.exitCode, 0);
+    EXPECT_NE(imported.err.find("windows-1250"), std::string::npos) << imported.err;
 }
 
 // A file name that is not UTF-8 (here windows-1250 "hét") reaches the file system unchanged.

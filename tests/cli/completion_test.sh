@@ -47,14 +47,14 @@ check() {
 check commands "check|export|help|import|info|run" meresszim-cli ""
 check command_prefix "check" meresszim-cli ch
 check global_options "--help|--version|-h" meresszim-cli -
-check info_reads_sta "NAGY.STA|mappa|szóköz van.sta|terv.sta" meresszim-cli info ""
-check run_after_an_option_value "NAGY.STA|mappa|szóköz van.sta|terv.sta" \
+check info_reads_data_files "NAGY.STA|adat.csv|jegyzet.txt|mappa|szóköz van.sta|tabla.xlsx|terv.sta" meresszim-cli info ""
+check run_after_an_option_value "NAGY.STA|adat.csv|jegyzet.txt|mappa|szóköz van.sta|tabla.xlsx|terv.sta" \
     meresszim-cli run --first-factor 2 ""
 check first_factor_value_not_a_file "" meresszim-cli check --first-factor ""
-check import_reads_csv "adat.csv|jegyzet.txt|mappa" meresszim-cli import ""
-check import_writes_sta "NAGY.STA|mappa|szóköz van.sta|terv.sta" meresszim-cli import adat.csv ""
-check import_stdin_counts "NAGY.STA|mappa|szóköz van.sta|terv.sta" meresszim-cli import - ""
-check export_output_csv "adat.csv|mappa" meresszim-cli export terv.sta -o ""
+check import_reads_data_files "NAGY.STA|adat.csv|jegyzet.txt|mappa|szóköz van.sta|tabla.xlsx|terv.sta" meresszim-cli import ""
+check import_writes_data_files "NAGY.STA|adat.csv|mappa|szóköz van.sta|tabla.xlsx|terv.sta" meresszim-cli import adat.csv ""
+check import_stdin_counts "NAGY.STA|adat.csv|mappa|szóköz van.sta|tabla.xlsx|terv.sta" meresszim-cli import - ""
+check export_output_data_files "NAGY.STA|adat.csv|mappa|szóköz van.sta|tabla.xlsx|terv.sta" meresszim-cli export terv.sta -o ""
 check file_prefix "szóköz van.sta" meresszim-cli info sz
 check help_topics "check|export|import|info|run" meresszim-cli help ""
 check quiet_option "--quiet" meresszim-cli check --q

@@ -89,8 +89,39 @@ INSTANTIATE_TEST_SUITE_P(
     Files, StaForeignFileTest,
     ::testing::Values(
         ForeignCase{"Missing", [](const std::string&) {}, "nem található"},
-        ForeignCase{"TextFile", [](const std::string& p) { WriteBytes(p, "X1;X2\n1,5;2\n"); },
-                    "nem adatfájl (nem SQLite"},
+        ForeignCase{"OldOfficeFile",
+                    [](const std::string& p) {
+                        WriteBytes(p, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(504, 'x'));
+                    },
+                    "régi Office-fájl (OLE összetett dokumentum); ezt a program nem olvassa"},
+        ForeignCase{
+            "Utf16TextWithBom",
+            [](const std::string& p) { WriteBytes(p, std::string("\xFF\xFEX\0;\0Y\0", 8)); },
+            "UTF-16 kódolású szövegfájl"},
+        ForeignCase{"Utf16TextWithoutBom",
+                    [](const std::string& p) {
+                        WriteBytes(p, std::string("X\0"
+                                                  "1\0;\0X\0"
+                                                  "2\0\n\0"
+                                                  "1\0;\0"
+                                                  "2\0\n\0",
+                                                  20));
+                    },
+                    "UTF-16 kódolású szövegfájl"},
+        ForeignCase{"PdfDocument", [](const std::string& p) { WriteBytes(p, "%PDF-1.4\n%..."); },
+                    "PDF-dokumentum, nem adatfájl"},
+        ForeignCase{"HtmlPage",
+                    [](const std::string& p) { WriteBytes(p, "<!DOCTYPE html><html></html>"); },
+                    "HTML-dokumentum"},
+        ForeignCase{"BinaryNoise",
+                    [](const std::string& p) {
+                        std::string noise(512, '\0');
+                        for (std::size_t i = 0; i < noise.size(); ++i) {
+                            noise[i] = static_cast<char>(i * 37 % 251);
+                        }
+                        WriteBytes(p, noise);
+                    },
+                    "ismeretlen formátumú bináris fájl"},
         ForeignCase{
             "ShortBinaryFile",
             [](const std::string& p) { WriteBytes(p, std::string("SQLite format 3\0", 16)); },

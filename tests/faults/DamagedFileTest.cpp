@@ -28,7 +28,7 @@ std::string Garbage(const std::string& bytes) {
 }
 
 const Damage Damages[] = {
-    {"Garbage", Garbage, "nem SQLite-adatbázis"},
+    {"Garbage", Garbage, "ismeretlen formátumú bináris fájl"},
     {"TruncatedToHalf", [](const std::string& b) { return b.substr(0, b.size() / 2); }, "csonka"},
     {"TruncatedInTheHeader", [](const std::string& b) { return b.substr(0, 60); },
      "nem SQLite-adatbázis"},

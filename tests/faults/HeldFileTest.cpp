@@ -41,12 +41,11 @@ TEST_P(HeldFileTest, FailsWithTheHeldMessageAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, HeldFileTest,
-    ::testing::Values(HeldCase{"Info", {"info", "@terv.sta"}},
-                      HeldCase{"Run", {"run", "@terv.sta"}},
-                      HeldCase{"Check", {"check", "@terv.sta"}},
-                      HeldCase{"Export", {"export", "@terv.sta"}},
-                      HeldCase{"ImportOverIt", {"import", "--force", "@adat.csv", "@terv.sta"}},
-                      HeldCase{"ExportOverIt", {"export", "@terv.sta", "-o", "@terv.sta"}}),
+    ::testing::Values(
+        HeldCase{"Info", {"info", "@terv.sta"}}, HeldCase{"Run", {"run", "@terv.sta"}},
+        HeldCase{"Check", {"check", "@terv.sta"}}, HeldCase{"Export", {"export", "@terv.sta"}},
+        HeldCase{"ImportOverIt", {"import", "--force", "@adat.csv", "@terv.sta"}},
+        HeldCase{"ExportOverIt", {"export", "@adat.csv", "-o", "@terv.sta", "--force"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Another program puts a new file at the design's path while `run` simulates: the run must not

@@ -73,10 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "out.sta",
                     false,
                     false},
-        StoppedSave{
-            "ExportKilled", {"export", "@design.sta", "-o", "@out.csv"}, "out.csv", true, false},
-        StoppedSave{
-            "ExportFailing", {"export", "@design.sta", "-o", "@out.csv"}, "out.csv", false, false}),
+        StoppedSave{"ExportKilled",
+                    {"export", "--force", "@design.sta", "-o", "@out.csv"},
+                    "out.csv",
+                    true,
+                    false},
+        StoppedSave{"ExportFailing",
+                    {"export", "--force", "@design.sta", "-o", "@out.csv"},
+                    "out.csv",
+                    false,
+                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -41,7 +41,7 @@ private Q_SLOTS:
             QStringLiteral("Hibaüzenetek és megoldásuk")));
         const auto* contents = window->findChild<QTreeWidget*>(QStringLiteral("Contents"));
         QVERIFY(contents->isVisible());
-        QCOMPARE(contents->topLevelItem(0)->childCount(), 7);
+        QCOMPARE(contents->topLevelItem(0)->childCount(), 8);
         QVERIFY(box->Shown.empty());
     }
 

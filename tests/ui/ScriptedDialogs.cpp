@@ -7,16 +7,20 @@ void ScriptedDialogs::ShowMessage(const QString& text, const QString& caption, M
     }
 }
 
-QString ScriptedDialogs::AskOpenFileName(const OpenFileRequest& request) {
+OpenFileAnswer ScriptedDialogs::AskOpenFileName(const OpenFileRequest& request) {
     FileRequests.append(request);
+    OpenFileAnswer answer;
+    answer.SelectedFilter =
+        FilterAnswers.isEmpty() ? request.SelectedFilter : FilterAnswers.takeFirst();
     if (WhileFileDialogShown) {
         WhileFileDialogShown();
     }
     if (FileAnswers.isEmpty()) {
         UnscriptedRequest = true;
-        return {};
+        return answer;
     }
-    return FileAnswers.takeFirst();
+    answer.Path = FileAnswers.takeFirst();
+    return answer;
 }
 
 bool ScriptedDialogs::AskYesNo(const QString& text, const QString& caption) {

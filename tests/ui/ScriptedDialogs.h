@@ -24,7 +24,7 @@ struct AskedQuestion {
 class ScriptedDialogs final : public UserDialogs {
 public:
     void ShowMessage(const QString& text, const QString& caption, MessageIcon icon) override;
-    QString AskOpenFileName(const OpenFileRequest& request) override;
+    OpenFileAnswer AskOpenFileName(const OpenFileRequest& request) override;
     bool AskYesNo(const QString& text, const QString& caption) override;
 
     // Runs while a message is "on screen", as the user's view of the window at that moment.
@@ -33,6 +33,7 @@ public:
     std::function<void()> WhileFileDialogShown;
 
     QStringList FileAnswers;  // one per file dialog; an empty text is a cancel
+    QList<int> FilterAnswers; // the filter chosen in each file dialog; none: the initial one
     QList<bool> YesNoAnswers; // one per question
 
     QList<ShownMessage> Messages;

@@ -116,7 +116,8 @@ void FileFailuresTest::messageCarriesTheReason() {
     } else if (situation != "read-only folder") {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(situation == "empty" ? QByteArray() : QByteArray("Ez nem adatfájl.\n"));
+        // Plain text would be a one-column CSV file: a document of another kind is no data file.
+        file.write(situation == "empty" ? QByteArray() : QByteArray("%PDF-1.4\n%\xE2\xE3\n"));
     }
     const QByteArray before = FileBytes(path);
 

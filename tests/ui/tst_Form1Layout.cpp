@@ -318,22 +318,24 @@ void Form1LayoutTest::shapes() {
     QVERIFY(siblings.indexOf(&fill) > siblings.indexOf(&track));
 }
 
-// The file dialog's "description|pattern" filter as Qt's dialog takes it.
+// The file dialog's "description|pattern" pairs as Qt's dialog takes them.
 void Form1LayoutTest::fileDialogFilter_data() {
     QTest::addColumn<QString>("filter");
-    QTest::addColumn<QString>("nameFilter");
-    QTest::newRow("pattern already in the description") << "STATISTICA adat fájl (*.sta)|*.sta"
-                                                        << "STATISTICA adat fájl (*.sta)";
-    QTest::newRow("pattern only after the bar") << "Adatfájl|*.sta"
-                                                << "Adatfájl (*.sta)";
-    QTest::newRow("no bar") << "Minden fájl (*)"
-                            << "Minden fájl (*)";
+    QTest::addColumn<QStringList>("nameFilters");
+    QTest::newRow("pattern already in the description")
+        << "STATISTICA adat fájl (*.sta)|*.sta" << QStringList{"STATISTICA adat fájl (*.sta)"};
+    QTest::newRow("pattern only after the bar")
+        << "Adatfájl|*.sta" << QStringList{"Adatfájl (*.sta)"};
+    QTest::newRow("no bar") << "Minden fájl (*)" << QStringList{"Minden fájl (*)"};
+    QTest::newRow("several pairs, several patterns")
+        << "Egy (*.a)|*.a|Kettő|*.b;*.c|Mind (*.a *.b *.c)|*.a;*.b;*.c"
+        << QStringList{"Egy (*.a)", "Kettő (*.b *.c)", "Mind (*.a *.b *.c)"};
 }
 
 void Form1LayoutTest::fileDialogFilter() {
     QFETCH(QString, filter);
-    QFETCH(QString, nameFilter);
-    QCOMPARE(QtNameFilter(filter), nameFilter);
+    QFETCH(QStringList, nameFilters);
+    QCOMPARE(QtNameFilters(filter), nameFilters);
 }
 
 QTEST_MAIN(Form1LayoutTest)

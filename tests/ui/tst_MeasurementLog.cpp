@@ -1,11 +1,14 @@
 // The measurement log through the real data-file library: creating, recording, closing,
 // refusals and failures, each checked in the file left on disk.
 #include "DecimalText.h"
+#include "LibreOffice.h"
 #include "ProgramTexts.h"
 #include "StaFile.h"
 #include "StaReader.h"
 #include "TestWindow.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +59,11 @@ private Q_SLOTS:
     void createFailure();
     void writeFailureReported();
     void designFileRefused();
+    void logInEveryFormat_data();
+    void logInEveryFormat();
+    void typedNameGetsTheFiltersExtension_data();
+    void typedNameGetsTheFiltersExtension();
+    void logOpenInASpreadsheetNamesTheProgram();
 
 private:
     std::unique_ptr<QTemporaryDir> folder_;
@@ -92,7 +100,13 @@ void MeasurementLogTest::createAskTheDialog() {
     QVERIFY(request.HideReadOnly);
     QVERIFY(request.AllowNewFile);
     QCOMPARE(request.InitialFolder, program.ProgramFolder + QStringLiteral("/Adatok"));
-    QCOMPARE(request.Filter, QStringLiteral("STATISTICA adat fájl (*.sta)|*.sta"));
+    // The program's own format first and chosen, then one filter per format and all of them.
+    QCOMPARE(request.Filter,
+             QStringLiteral("STATISTICA adat fájl (*.sta)|*.sta|CSV-fájl "
+                            "(*.csv)|*.csv|Excel-munkafüzet (*.xlsx)|*.xlsx|"
+                            "OpenDocument-táblázat (*.ods)|*.ods|"
+                            "Minden adatfájl (*.sta *.csv *.xlsx *.ods)|*.sta;*.csv;*.xlsx;*.ods"));
+    QCOMPARE(request.SelectedFilter, 0);
 
     const OpenDataFile& file = program.State.OpenDataFile;
     QVERIFY(file.DataFileOpen);
@@ -258,6 +272,116 @@ void MeasurementLogTest::designFileRefused() {
     QCOMPARE(StaGetNVars(file.DataFileHandle), 3);
     StaCloseFile(file.DataFileHandle);
     file.DataFileOpen = false;
+    QCOMPARE(FileBytes(path), before);
+}
+
+// The log works the same in every format the dialog offers; the file's extension chooses.
+void MeasurementLogTest::logInEveryFormat_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("sta") << "naplo.sta";
+    QTest::newRow("csv") << "naplo.csv";
+    QTest::newRow("xlsx") << "naplo.xlsx";
+    QTest::newRow("ods") << "naplo.ods";
+}
+
+void MeasurementLogTest::logInEveryFormat() {
+    QFETCH(QString, name);
+    const QString path = folder_->filePath(name);
+    TestWindow program;
+    program.Dialogs.FileAnswers = {path};
+    ClickCommand3(program);
+    QVERIFY(program.State.OpenDataFile.DataFileOpen);
+    const auto records = RecordThree(program);
+    ClickCommand3(program);
+    QVERIFY(program.Dialogs.Messages.isEmpty());
+    const StaContents contents = ReadStaFile(path);
+    QVERIFY(contents.Opened);
+    QCOMPARE(contents.VariableNames, LogVariables);
+    QCOMPARE(CasesAsText(contents), records);
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+
+    // A spreadsheet opens the log with its records.
+    if (name.endsWith(".sta")) {
+        return;
+    }
+    if (LibreOfficeProgram().isEmpty()) {
+        QSKIP("LibreOffice (soffice) is not installed: the log is not read back with it");
+    }
+    QString log;
+    // The new CSV log is in the Hungarian dialect: ";" and decimal commas.
+    const QString back =
+        ConvertWithLibreOffice(path, "csv", folder_->filePath("vissza"),
+                               name.endsWith(".csv") ? "CSV:59,34,76,1,,1038" : QString(), log);
+    QVERIFY2(!back.isEmpty(), qPrintable(log));
+    const QList<QStringList> lines = ReadCsvLines(back);
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0], LogVariables);
+    for (int c = 0; c < 3; ++c) {
+        QCOMPARE(lines[c + 1].size(), LogVariables.size());
+        for (qsizetype v = 0; v < LogVariables.size(); ++v) {
+            QVERIFY2(SameTo15Digits(
+                         lines[c + 1][v],
+                         contents.Cases[static_cast<std::size_t>(c)][static_cast<std::size_t>(v)]),
+                     qPrintable(lines[c + 1][v]));
+        }
+    }
+}
+
+// A name typed without an extension gets the one of the filter it was typed under, so that
+// the filter shows the file afterwards.
+void MeasurementLogTest::typedNameGetsTheFiltersExtension_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("created");
+    QTest::newRow("own format") << "naplo2" << 0 << "naplo2.sta";
+    QTest::newRow("csv filter") << "naplo2" << 1 << "naplo2.csv";
+    QTest::newRow("xlsx filter") << "naplo2" << 2 << "naplo2.xlsx";
+    QTest::newRow("ods filter") << "naplo2" << 3 << "naplo2.ods";
+    QTest::newRow("all data files") << "naplo2" << 4 << "naplo2.sta";
+    QTest::newRow("an extension is kept") << "naplo2.csv" << 0 << "naplo2.csv";
+}
+
+void MeasurementLogTest::typedNameGetsTheFiltersExtension() {
+    QFETCH(QString, typed);
+    QFETCH(int, filter);
+    QFETCH(QString, created);
+    TestWindow program;
+    program.Dialogs.FileAnswers = {folder_->filePath(typed)};
+    program.Dialogs.FilterAnswers = {filter};
+    ClickCommand3(program);
+    QCOMPARE(program.State.OpenDataFile.DataFileName, folder_->filePath(created));
+    QCOMPARE(program.Controls().Label1->text(), folder_->filePath(created));
+    ClickCommand3(program);
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList{created});
+}
+
+// The program's own message, its second line naming the spreadsheet program that has the
+// file open, and the library's reason after an empty line.
+void MeasurementLogTest::logOpenInASpreadsheetNamesTheProgram() {
+    const QString path = Path("naplo.csv");
+    QFile existing(path);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("X1;X2;X3;EREDMENY\r\n");
+    existing.close();
+    QFile lock(Path(".~lock.naplo.csv#"));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write("Kiss Anna,anna,gep,2025.01.02 10:00,file:///x;\n");
+    lock.close();
+    const QByteArray before = FileBytes(path);
+    TestWindow program;
+    program.Dialogs.FileAnswers = {path};
+    program.Dialogs.YesNoAnswers = {true};
+    ClickCommand3(program);
+    QCOMPARE(program.Dialogs.Messages.size(), 1);
+    const QString text = program.Dialogs.Messages[0].Text;
+    QVERIFY2(text.startsWith(QStringLiteral("A fájl megnyitása NEM sikerült !\r\n\r\n"
+                                            "Zárja be az adatfájlt a LibreOffice programban."
+                                            "\r\n\r\nA(z) „")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("meg van nyitva a LibreOffice programban (Kiss Anna)")),
+             qPrintable(text));
+    QCOMPARE(program.Dialogs.Messages[0].Caption, ProgramTexts::FileErrorCaption);
+    QVERIFY(!program.State.OpenDataFile.DataFileOpen);
     QCOMPARE(FileBytes(path), before);
 }
 

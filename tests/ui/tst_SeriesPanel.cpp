@@ -3,6 +3,7 @@
 #include "CliCommand.h"
 #include "DesignFiles.h"
 #include "FilledRectangle.h"
+#include "LibreOffice.h"
 #include "StaFile.h"
 #include "StaReader.h"
 #include "TestWindow.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -66,6 +68,9 @@ private Q_SLOTS:
     void windowRepaintedBeforeTheLoad();
     void failedRunLeavesTheDesignUnchanged();
     void spreadsheetDesignRoundTrip();
+    void csvDesignRunsInPlace();
+    void designMadeInLibreOffice_data();
+    void designMadeInLibreOffice();
 
 private:
     QString Design(const QStringList& names, const std::vector<std::vector<double>>& rows) {
@@ -85,6 +90,19 @@ private:
         QTest::mouseClick(program.Controls().Command5, Qt::LeftButton);
     }
 
+    // Loads a design whose factors are its variables 2 to 4 through the column dialog, and runs.
+    void LoadFactorsFromVariableTwoAndRun(const QString& path) {
+        auto program = Start();
+        bool acted = false;
+        WhenColumnDialogShows([](QWidget& d) { SelectAndPress(d, {1, 2, 3}, "Command1"); }, acted);
+        Browse(*program, path);
+        QVERIFY(acted);
+        QCOMPARE(program->Dialogs.Messages.last().Text, Loaded);
+        QTest::mouseClick(program->Controls().Command6, Qt::LeftButton);
+        QCOMPARE(program->Dialogs.Messages.last().Text,
+                 QString("Az eredmények szimulációja sikeresen befejeződött!"));
+    }
+
     std::unique_ptr<QTemporaryDir> folder_;
     int files_ = 0;
 };
@@ -102,7 +120,12 @@ void SeriesPanelTest::loadsExactFactorCountDirectly() {
     QCOMPARE(program->Dialogs.FileRequests.size(), 1);
     const OpenFileRequest& request = program->Dialogs.FileRequests[0];
     QCOMPARE(request.InitialFolder, QString("/opt/meresszim/Adatok"));
-    QCOMPARE(request.Filter, QString("STATISTICA adat fájl (*.sta)|*.sta"));
+    QCOMPARE(request.Filter,
+             QStringLiteral("STATISTICA adat fájl (*.sta)|*.sta|CSV-fájl "
+                            "(*.csv)|*.csv|Excel-munkafüzet (*.xlsx)|*.xlsx|"
+                            "OpenDocument-táblázat (*.ods)|*.ods|"
+                            "Minden adatfájl (*.sta *.csv *.xlsx *.ods)|*.sta;*.csv;*.xlsx;*.ods"));
+    QCOMPARE(request.SelectedFilter, 0);
     QVERIFY(request.HideReadOnly);
     QCOMPARE(program->Dialogs.Messages.size(), 1);
     QCOMPARE(program->Dialogs.Messages[0].Text, Loaded);
@@ -155,10 +178,11 @@ void SeriesPanelTest::loadFailures() {
     } else if (kind == "empty") {
         path = Design({"X1", "X2", "X3"}, {{120, Empty, 50}});
     } else if (kind == "garbage") {
-        path = folder_->filePath("szoveg.sta");
+        // Text would be read as CSV: a document of another kind is no data file.
+        path = folder_->filePath("dokumentum.sta");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("Ez nem adatfájl.\n");
+        file.write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     }
     const QByteArray before = path.isEmpty() ? QByteArray() : FileBytes(path);
     Browse(*program, path);
@@ -360,6 +384,98 @@ void SeriesPanelTest::spreadsheetDesignRoundTrip() {
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines[0], QString("Futás,X1,X2,X3,EREDMENY"));
     QVERIFY(lines[1].startsWith("1,19.09,350,50,0.00"));
+}
+
+// The same design opened as it is, without a conversion: the run adds its column in the
+// file's own dialect and leaves every other byte as the spreadsheet wrote it.
+void SeriesPanelTest::csvDesignRunsInPlace() {
+    const QString csv = folder_->filePath("terv.csv");
+    const QByteArrayList lines = {"\xEF\xBB\xBF"
+                                  "Fut\xC3\xA1s;X1;X2;X3",
+                                  "1;19,09;350;50", "2;220,91;350;50", "3;120;232,27;7,96"};
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(lines.join("\r\n") + "\r\n");
+    file.close();
+
+    LoadFactorsFromVariableTwoAndRun(csv);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+
+    const QByteArrayList after = FileBytes(csv).split('\n');
+    QCOMPARE(after.size(), lines.size() + 1);
+    QCOMPARE(after.last(), QByteArray());
+    QCOMPARE(after[0], lines[0] + ";EREDMENY\r");
+    const QRegularExpression decimalComma("^-?[0-9]+(,[0-9]+)?(e-?[0-9]+)?\r$");
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        QVERIFY2(after[i].startsWith(lines[i] + ";"), after[i].constData());
+        const QString result = QString::fromLatin1(after[i].mid(lines[i].size() + 1));
+        QVERIFY2(decimalComma.match(result).hasMatch(), qPrintable(result));
+    }
+}
+
+void SeriesPanelTest::designMadeInLibreOffice_data() {
+    QTest::addColumn<QString>("format"); // what LibreOffice saves the design as
+    QTest::newRow("xlsx") << "xlsx";
+    QTest::newRow("ods") << "ods";
+    QTest::newRow("csv") << "csv";
+}
+
+// The whole road: LibreOffice saves a design typed with Hungarian settings, the window loads it
+// through the column dialog and runs it, and LibreOffice reads back the factors unchanged and
+// our results in the new last column.
+void SeriesPanelTest::designMadeInLibreOffice() {
+    QFETCH(QString, format);
+    if (LibreOfficeProgram().isEmpty()) {
+        QSKIP("LibreOffice (soffice) is not installed: the end-to-end check is skipped");
+    }
+    const QString typed = folder_->filePath("terv.csv");
+    QFile file(typed);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF"
+               "Fut\xC3\xA1s;X1;X2;X3\r\n1;19,09;350;50\r\n2;220,91;350;50\r\n"
+               "3;120;232,27;7,96\r\n");
+    file.close();
+    // ";" between fields, UTF-8, Hungarian number format.
+    const QString hungarian = QStringLiteral("CSV:59,34,76,1,,1038");
+    QString log;
+    QString design = typed;
+    if (format != "csv") {
+        design = ConvertWithLibreOffice(typed, format, folder_->path(), hungarian, log);
+        QVERIFY2(!design.isEmpty(), qPrintable(log));
+    }
+
+    LoadFactorsFromVariableTwoAndRun(design);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+
+    const StaHandle h = StaOpenFileReadOnly(QFile::encodeName(design).constData());
+    QVERIFY2(h != 0, StaLastError().c_str());
+    QCOMPARE(StaGetNVars(h), std::int16_t{5});
+    std::vector<double> results;
+    for (std::int32_t c = 1; c <= StaGetNCases(h); ++c) {
+        double value = 0;
+        QCOMPARE(StaGetData(h, 5, c, &value), StaOk);
+        results.push_back(value);
+    }
+    StaCloseFile(h);
+
+    const QString back = ConvertWithLibreOffice(design, "csv", folder_->filePath("vissza"),
+                                                format == "csv" ? hungarian : QString(), log);
+    QVERIFY2(!back.isEmpty(), qPrintable(log));
+    const QList<QStringList> lines = ReadCsvLines(back);
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0], QStringList({"Futás", "X1", "X2", "X3", "EREDMENY"}));
+    const QList<QStringList> factors = {
+        {"1", "19.09", "350", "50"}, {"2", "220.91", "350", "50"}, {"3", "120", "232.27", "7.96"}};
+    for (int c = 0; c < 3; ++c) {
+        QCOMPARE(lines[c + 1].size(), 5);
+        QCOMPARE(lines[c + 1].mid(0, 4), factors[c]);
+        QVERIFY2(SameTo15Digits(lines[c + 1][4], results[static_cast<std::size_t>(c)]),
+                 qPrintable(lines[c + 1][4]));
+    }
 }
 
 QTEST_MAIN(SeriesPanelTest)

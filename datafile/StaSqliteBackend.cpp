@@ -1,0 +1,184 @@
+#include "StaSqliteBackend.h"
+
+#include "StaFileSystem.h"
+#include "StaMessages.h"
+
+namespace {
+
+using StaMessage::Quoted;
+
+std::string CannotCreateMessage(const std::string& path, const SafeSave& save,
+                                const std::string& reason) {
+    return "A(z) " + Quoted(path) + " adatfájl nem hozható létre: " + reason + "." +
+           (save.Replacing() ? " A meglévő fájl változatlan maradt." : "");
+}
+
+// Starts a save of a new .sta file at `path` and writes `table` into its temporary, leaving
+// `db` open on it.
+bool StartNewFile(const std::string& path, ExistingFile existing, SafeSave& save,
+                  const StaTable& table, SqliteDb& db, std::string& error) {
+    if (FileResult started = save.Begin(path, existing, SaveTemp::Named); !started.Ok()) {
+        error = std::move(started.message);
+        return false;
+    }
+    if (StaStoreCheckPathLength(save.TargetPath(), error) != StaOk ||
+        StaStoreCheckPathLength(save.TempPath(), error) != StaOk) {
+        error = "A(z) " + Quoted(path) + " adatfájl nem hozható létre: túl hosszú az " +
+                "útvonal (az adatfájlok teljes útvonala legfeljebb " +
+                std::to_string(sqlite3_vfs_find(nullptr)->mxPathname) + " bájt lehet).";
+        return false;
+    }
+    std::string reason;
+    if (StaStoreWriteNew(save.TempPath(), table, db, reason) != StaOk) {
+        error = CannotCreateMessage(path, save, reason);
+        return false;
+    }
+    return true;
+}
+
+// Publishes a new file whose temporary `db` is open on.
+bool PublishNewFile(const std::string& path, SafeSave& save, SqliteDb& db, std::string& error) {
+    if (const int rc = db.Close(); rc != SQLITE_OK) {
+        error = CannotCreateMessage(path, save, StaMessage::SqliteReason(rc, 0));
+        return false;
+    }
+    if (FileResult committed = save.Commit(); !committed.Ok()) {
+        error = std::move(committed.message);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+StaSqliteBackend::StaSqliteBackend(std::string path, SqliteDb db, std::unique_ptr<StaTable> table)
+    : path_(std::move(path))
+    , db_(std::move(db)) {
+    table_ = std::move(table);
+    if (!path_.empty()) {
+        identity_ = StaExaminePath(path_).identity;
+    }
+}
+
+StaSqliteBackend::~StaSqliteBackend() {
+    // Nothing is pending in SQLite between operations; a rollback only guards against that.
+    if (db_.IsOpen() && !sqlite3_get_autocommit(db_.Get())) {
+        db_.Exec("ROLLBACK");
+    }
+    db_.Close();
+}
+
+std::unique_ptr<DataFileBackend> StaSqliteBackend::Open(const std::string& path, StaAccess access,
+                                                        std::string& error) {
+    SqliteDb db;
+    std::unique_ptr<StaTable> table;
+    if (StaStoreOpen(path, db, table, error, access) != StaOk) {
+        return nullptr;
+    }
+    return std::unique_ptr<DataFileBackend>(
+        new StaSqliteBackend(path, std::move(db), std::move(table)));
+}
+
+std::unique_ptr<DataFileBackend> StaSqliteBackend::OpenBytes(const void* bytes, std::size_t size,
+                                                             const std::string& label,
+                                                             std::string& error) {
+    SqliteDb db;
+    std::unique_ptr<StaTable> table;
+    if (StaStoreOpenBytes(bytes, size, label, db, table, error) != StaOk) {
+        return nullptr;
+    }
+    return std::unique_ptr<DataFileBackend>(
+        new StaSqliteBackend("", std::move(db), std::move(table)));
+}
+
+std::unique_ptr<DataFileBackend>
+StaSqliteBackend::Create(const std::string& path, const StaTable& table, std::string& error) {
+    StaFileIdentity created;
+    {
+        SafeSave save;
+        SqliteDb db;
+        if (!StartNewFile(path, ExistingFile::Replace, save, table, db, error) ||
+            !PublishNewFile(path, save, db, error)) {
+            return nullptr;
+        }
+        created = save.Committed();
+        // SQLite takes over: our lock of the new file must go first.
+    }
+    std::unique_ptr<DataFileBackend> backend = Open(path, StaAccess::ReadWrite, error);
+    if (backend != nullptr && backend->Identity() != created) {
+        error = "A(z) " + Quoted(path) +
+                " adatfájlt létrehozása után rögtön lecserélte egy másik program.";
+        return nullptr;
+    }
+    return backend;
+}
+
+std::unique_ptr<DataFileBackend> StaSqliteBackend::CreateOnClose(const std::string& path,
+                                                                 std::unique_ptr<StaTable> table,
+                                                                 bool replace, std::string& error) {
+    auto publish = std::make_unique<SafeSave>();
+    SqliteDb db;
+    if (!StartNewFile(path, replace ? ExistingFile::Replace : ExistingFile::Refuse, *publish,
+                      *table, db, error)) {
+        return nullptr;
+    }
+    table->MarkClean();
+    const std::string temp = publish->TempPath();
+    std::unique_ptr<StaSqliteBackend> backend(
+        new StaSqliteBackend(path, std::move(db), std::move(table)));
+    backend->publish_ = std::move(publish);
+    backend->identity_ = StaExaminePath(temp).identity;
+    return backend;
+}
+
+StaStatus StaSqliteBackend::WriteNew(const StaTable& table, const std::string& path, bool replace,
+                                     std::string& error) {
+    SafeSave save;
+    SqliteDb db;
+    if (!StartNewFile(path, replace ? ExistingFile::Replace : ExistingFile::Refuse, save, table, db,
+                      error) ||
+        !PublishNewFile(path, save, db, error)) {
+        return StaErrIo;
+    }
+    return StaOk;
+}
+
+std::string StaSqliteBackend::Description() const {
+    return "a program saját adatfájlja (.sta, SQLite-adatbázis)";
+}
+
+StaStatus StaSqliteBackend::Commit(std::string& error) {
+    return StaStoreCommit(db_, *table_, path_, error);
+}
+
+StaStatus StaSqliteBackend::Close(std::string& error) {
+    std::string reason;
+    StaStatus status = StaStoreCommit(db_, *table_, path_, error, &reason);
+    const int closed = db_.Close();
+    if (publish_ == nullptr) {
+        return status;
+    }
+    if (status == StaOk && closed != SQLITE_OK) {
+        status = StaErrIo;
+        reason = StaMessage::SqliteReason(closed, 0);
+    }
+    if (status != StaOk) {
+        error = CannotCreateMessage(path_, *publish_, reason);
+    } else if (FileResult published = publish_->Commit(); !published.Ok()) {
+        status = StaErrIo;
+        error = std::move(published.message);
+    }
+    return status;
+}
+
+StaStatus StaSqliteBackend::Reload(std::string& error) {
+    if (!table_->AnyDirty()) {
+        return StaOk;
+    }
+    std::unique_ptr<StaTable> reloaded;
+    const StaStatus status = StaStoreLoad(db_, path_, reloaded, error);
+    if (status == StaOk) {
+        table_ = std::move(reloaded);
+    }
+    return status;
+}

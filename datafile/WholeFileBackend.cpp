@@ -1,0 +1,165 @@
+#include "WholeFileBackend.h"
+
+#include "StaMessages.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+using StaMessage::Quoted;
+
+std::string CannotCreate(const std::string& path, const std::string& reason) {
+    return "A(z) " + Quoted(path) + " adatfájl nem hozható létre: " + reason + ".";
+}
+
+} // namespace
+
+StaStatus WholeFileBackend::Attach(const std::string& path, StaAccess access, std::string& error) {
+    path_ = path;
+    const FileResult locked = lock_.Acquire(
+        path, access == StaAccess::ReadOnly ? FileLockMode::Shared : FileLockMode::Exclusive);
+    if (!locked.Ok()) {
+        error = locked.message;
+        return StaErrIo;
+    }
+    return Load(lock_.Descriptor(), error);
+}
+
+StaStatus
+WholeFileBackend::WriteNewFile(const std::string& path, bool replace,
+                               const std::function<StaStatus(int fd, std::string&)>& write,
+                               std::string& error, FileLock* kept) {
+    SafeSave save;
+    if (FileResult begun = save.Begin(path, replace ? ExistingFile::Replace : ExistingFile::Refuse);
+        !begun.Ok()) {
+        error = std::move(begun.message);
+        return StaErrIo;
+    }
+    std::string reason;
+    if (const StaStatus status = write(save.Descriptor(), reason); status != StaOk) {
+        error = CannotCreate(path, reason) +
+                (save.Replacing() ? " A meglévő fájl változatlan maradt." : "");
+        return status;
+    }
+    if (FileResult committed = save.Commit(); !committed.Ok()) {
+        error = std::move(committed.message);
+        return StaErrIo;
+    }
+    if (kept != nullptr) {
+        *kept = save.TakeLock();
+    }
+    return StaOk;
+}
+
+StaStatus WholeFileBackend::CreateNow(const std::string& path, std::unique_ptr<StaTable> table,
+                                      std::string& error) {
+    path_ = path;
+    table_ = std::move(table);
+    const StaStatus status = WriteNewFile(
+        path, true, [&](int out, std::string& why) { return Save(-1, out, why); }, error, &lock_);
+    if (status == StaOk) {
+        MarkSaved();
+    }
+    return status;
+}
+
+StaStatus WholeFileBackend::CreateAtClose(const std::string& path, std::unique_ptr<StaTable> table,
+                                          bool replace, std::string& error) {
+    path_ = path;
+    table_ = std::move(table);
+    pending_ = std::make_unique<SafeSave>();
+    if (FileResult begun =
+            pending_->Begin(path, replace ? ExistingFile::Replace : ExistingFile::Refuse);
+        !begun.Ok()) {
+        error = std::move(begun.message);
+        return StaErrIo;
+    }
+    std::string reason;
+    if (const StaStatus status = WritePending(reason); status != StaOk) {
+        error = CannotCreate(path, reason);
+        return status;
+    }
+    MarkSaved();
+    return StaOk;
+}
+
+StaStatus WholeFileBackend::WritePending(std::string& reason) {
+    const int fd = pending_->Descriptor();
+    if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) {
+        reason = StaMessage::SystemReason(errno);
+        return StaErrIo;
+    }
+    return Save(-1, fd, reason);
+}
+
+void WholeFileBackend::MarkSaved() {
+    table_->MarkClean();
+    table_->RenumberAsSaved();
+    Saved();
+}
+
+StaFileIdentity WholeFileBackend::Identity() const {
+    if (pending_ != nullptr) {
+        struct stat st {};
+        return fstat(pending_->Descriptor(), &st) == 0 ? StaFileIdentity{st.st_dev, st.st_ino}
+                                                       : StaFileIdentity{};
+    }
+    return lock_.Identity();
+}
+
+StaStatus WholeFileBackend::Commit(std::string& error) {
+    if (!table_->AnyDirty()) {
+        return StaOk;
+    }
+    const auto failed = [&](const std::string& message) {
+        error = message;
+        return StaErrIo;
+    };
+    std::string reason;
+    if (pending_ != nullptr) {
+        if (const StaStatus status = WritePending(reason); status != StaOk) {
+            error = CannotCreate(path_, reason);
+            return status;
+        }
+        MarkSaved();
+        return StaOk;
+    }
+    SafeSave save;
+    if (FileResult begun = save.BeginReplacing(lock_); !begun.Ok()) {
+        return failed(begun.message);
+    }
+    if (const StaStatus status = Save(lock_.Descriptor(), save.Descriptor(), reason);
+        status != StaOk) {
+        error = "A változtatások mentése a(z) " + Quoted(path_) +
+                " adatfájlba nem sikerült: " + reason +
+                ". A fájl a legutóbbi mentéskori állapotában maradt.";
+        return status;
+    }
+    if (FileResult committed = save.Commit(); !committed.Ok()) {
+        return failed(committed.message);
+    }
+    MarkSaved();
+    return StaOk;
+}
+
+StaStatus WholeFileBackend::Close(std::string& error) {
+    const StaStatus status = Commit(error);
+    if (status != StaOk || pending_ == nullptr) {
+        return status;
+    }
+    if (FileResult published = pending_->Commit(); !published.Ok()) {
+        error = std::move(published.message);
+        return StaErrIo;
+    }
+    return StaOk;
+}
+
+StaStatus WholeFileBackend::Reload(std::string& error) {
+    if (!table_->AnyDirty()) {
+        return StaOk;
+    }
+    return Load(pending_ != nullptr ? pending_->Descriptor() : lock_.Descriptor(), error);
+}

@@ -1,0 +1,120 @@
+#include "WorkbookBackend.h"
+
+#include "StaMessages.h"
+#include "Workbook.h"
+#include "WorkbookFdDevice.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+WorkbookFormat CodecFormat(StaFileFormat format) {
+    return format == StaFileFormat::Ods ? WorkbookFormat::Ods : WorkbookFormat::Xlsx;
+}
+
+// The loaded workbook reads its package again at every save, also after the file was replaced
+// on disk: it keeps a descriptor of its own, which shares the lock of the one it came from.
+class OwnedFdDevice final : public WorkbookFdDevice {
+public:
+    explicit OwnedFdDevice(int fd)
+        : WorkbookFdDevice(fd)
+        , fd_(fd) {}
+    ~OwnedFdDevice() override {
+        if (isOpen()) {
+            QIODevice::close();
+        }
+        ::close(fd_);
+    }
+
+private:
+    int fd_;
+};
+
+StaStatus SaveTo(WorkbookDocument& document, const StaTable& table, int out, std::string& reason) {
+    WorkbookFdDevice device(out);
+    if (!device.open(QIODevice::WriteOnly)) {
+        reason = StaMessage::SystemReason(EIO);
+        return StaErrIo;
+    }
+    const StaStatus status = WorkbookSave(document, table, device, reason);
+    device.close();
+    return status;
+}
+
+} // namespace
+
+std::unique_ptr<DataFileBackend> WorkbookBackend::Open(const std::string& path,
+                                                       StaFileFormat format, StaAccess access,
+                                                       std::string& error) {
+    std::unique_ptr<WorkbookBackend> backend(new WorkbookBackend(format));
+    if (backend->Attach(path, access, error) != StaOk) {
+        return nullptr;
+    }
+    return backend;
+}
+
+std::unique_ptr<DataFileBackend> WorkbookBackend::Create(const std::string& path,
+                                                         StaFileFormat format,
+                                                         std::unique_ptr<StaTable> table,
+                                                         bool atClose, bool replace,
+                                                         std::string& error) {
+    std::unique_ptr<WorkbookBackend> backend(new WorkbookBackend(format));
+    backend->document_ = WorkbookCreate(CodecFormat(format));
+    if (backend->document_ == nullptr) {
+        error = "Nincs elég memória a(z) " + StaMessage::Quoted(path) + " munkafüzethez.";
+        return nullptr;
+    }
+    const StaStatus status = atClose
+                                 ? backend->CreateAtClose(path, std::move(table), replace, error)
+                                 : backend->CreateNow(path, std::move(table), error);
+    return status == StaOk ? std::move(backend) : nullptr;
+}
+
+StaStatus WorkbookBackend::WriteNew(const StaTable& table, const std::string& path,
+                                    StaFileFormat format, bool replace, std::string& error) {
+    const std::unique_ptr<WorkbookDocument> document = WorkbookCreate(CodecFormat(format));
+    if (document == nullptr) {
+        error = "Nincs elég memória a(z) " + StaMessage::Quoted(path) + " munkafüzethez.";
+        return StaErrMemory;
+    }
+    return WriteNewFile(
+        path, replace,
+        [&](int out, std::string& why) { return SaveTo(*document, table, out, why); }, error);
+}
+
+std::string WorkbookBackend::Description() const {
+    std::string text = format_ == StaFileFormat::Xlsx ? "Excel-munkafüzet (.xlsx)"
+                                                      : "OpenDocument-táblázat (.ods)";
+    if (document_ != nullptr && !document_->SheetName().empty()) {
+        text += ", az adatok a(z) " + StaMessage::Quoted(document_->SheetName()) + " munkalapon";
+    }
+    return text;
+}
+
+StaStatus WorkbookBackend::Load(int fd, std::string& error) {
+    const int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    auto device = own >= 0 ? std::make_unique<OwnedFdDevice>(own) : nullptr;
+    if (device == nullptr || !device->open(QIODevice::ReadOnly)) {
+        error = "A(z) " + StaMessage::Quoted(Path()) +
+                " fájl nem olvasható: " + StaMessage::SystemReason(own < 0 ? errno : EIO) + ".";
+        return StaErrIo;
+    }
+    std::unique_ptr<WorkbookDocument> document;
+    std::unique_ptr<StaTable> table;
+    const StaStatus status = WorkbookLoad(std::move(device), Path(), document, table, error);
+    if (status != StaOk) {
+        return status;
+    }
+    document_ = std::move(document);
+    table_ = std::move(table);
+    return StaOk;
+}
+
+StaStatus WorkbookBackend::Save(int, int out, std::string& reason) {
+    // The document reads the package it was loaded from: the descriptor of the last saved
+    // version is not needed.
+    return SaveTo(*document_, *table_, out, reason);
+}
