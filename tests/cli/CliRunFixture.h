@@ -2,6 +2,8 @@
 // temporary folder and collects its exit code and output.
 #pragma once
 
+#include "RunInFolder.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -12,12 +14,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-struct CliResult {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
 
 class CliRunTest : public ::testing::Test {
 protected:
@@ -47,19 +43,7 @@ protected:
     }
 
     CliResult Cli(const std::string& arguments) const {
-        const std::string command =
-            std::string("cd '") + dir_ + "' && '" + program_ + "' " + arguments + " 2>stderr.txt";
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string out;
-        char buffer[4096];
-        std::size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            out.append(buffer, n);
-        }
-        const int status = pclose(pipe);
-        const std::string err = Read(Path("stderr.txt"));
-        std::filesystem::remove(Path("stderr.txt"));
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, err};
+        return RunInFolder(dir_, program_, arguments);
     }
 
     std::string dir_;

@@ -1,6 +1,7 @@
 // The real meresszim-tanar: its command line, exit codes, JSON keys and pictures.
 #include "FrozenClock.h"
 #include "ResponseMap.h"
+#include "RunInFolder.h"
 #include "TanarFixture.h"
 
 #include <QImage>
@@ -18,11 +19,7 @@
 
 namespace {
 
-struct TanarRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
+using TanarRun = CliResult;
 
 class TanarCli : public ::testing::Test {
 protected:
@@ -32,21 +29,7 @@ protected:
     }
 
     TanarRun Tanar(const std::string& arguments) const {
-        const std::string err = Path("stderr.txt");
-        const std::string command = "cd '" + dir.path().toStdString() +
-                                    "' && '" MERESSZIM_TANAR "' " + arguments + " 2>'" + err + "'";
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string out;
-        char buffer[4096];
-        std::size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            out.append(buffer, n);
-        }
-        const int status = pclose(pipe);
-        std::ifstream in(err);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-                out,
-                {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
+        return RunInFolder(dir.path().toStdString(), MERESSZIM_TANAR, arguments);
     }
 
     static QJsonObject Json(const TanarRun& run) {
