@@ -46,6 +46,8 @@ inline const QString ErrorCaption = QStringLiteral("Hiba");
 
 inline const QString SeriesOutOfRangeText =
     QStringLiteral("A faktorok értékeinek az értelmezési tartományon belül kell lenniük!");
+// The series panel's file line while a design loads.
+inline const QString LoadingText = QStringLiteral("A(z) „%1” beolvasása folyamatban...");
 inline const QString LoadSucceededText =
     QStringLiteral("A fájl beolvasása sikeresen befejeződött!");
 inline const QString LoadSucceededCaption = QStringLiteral("Fájl megnyitása");

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 
 SeriesPanel::SeriesPanel(AppState& state, UserDialogs& dialogs, std::function<QString()> dataFolder,
@@ -41,6 +42,10 @@ void SeriesPanel::LoadDesignFile() {
     if (file.DataFileName.isEmpty()) {
         return;
     }
+    // A large spreadsheet takes seconds to read: the file line says what is going on until the
+    // load ends, and a failed load puts the earlier line back.
+    const QString lineBefore = w_.Label3->text();
+    w_.Label3->setText(ProgramTexts::LoadingText.arg(QFileInfo(file.DataFileName).fileName()));
     {
         WaitCursor busy;
         // The closed file dialog's picture must not stay over the window while a large design
@@ -49,12 +54,14 @@ void SeriesPanel::LoadDesignFile() {
         file.DataFileHandle = StaOpenFile(QFile::encodeName(file.DataFileName).constData());
     }
     if (file.DataFileHandle == 0) {
+        w_.Label3->setText(lineBefore);
         dialogs_.ShowMessage(OpenFailedMessage(), ProgramTexts::FileErrorCaption,
                              MessageIcon::Warning);
         return;
     }
     const std::int16_t variables = StaGetNVars(file.DataFileHandle);
     if (!LocateFactorColumns(variables)) {
+        w_.Label3->setText(lineBefore);
         HideProgress();
         return;
     }
@@ -70,6 +77,7 @@ void SeriesPanel::LoadDesignFile() {
     if (test.Status != RangeTestStatus::Passed) {
         CloseDesignFile();
         HideProgress();
+        w_.Label3->setText(lineBefore);
         if (test.Status == RangeTestStatus::OutOfRange) {
             dialogs_.ShowMessage(RangeViolationMessage(test), ProgramTexts::BadDataCaption,
                                  MessageIcon::Warning);

@@ -10,6 +10,8 @@
 #include "TestWindow.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -143,17 +145,23 @@ void SeriesPanelTest::busyCursorWhileTheLoopsRun() {
     const QString path = Design({"X1", "X2", "X3"}, {{0, 210, 0}, {240, 490, 100}, {1, 300, 5}});
     // The progress fill changes size during both loops: what the cursor is then.
     QList<int> cursors;
+    QStringList lines; // the file line meanwhile
     struct Watch : QObject {
         QList<int>* seen;
+        QStringList* lines;
+        QLabel* label;
         bool eventFilter(QObject*, QEvent* event) override {
             if (event->type() == QEvent::Resize) {
                 const QCursor* cursor = QGuiApplication::overrideCursor();
                 *seen << (cursor != nullptr ? int(cursor->shape()) : -1);
+                *lines << label->text();
             }
             return false;
         }
     } watch;
     watch.seen = &cursors;
+    watch.lines = &lines;
+    watch.label = program->Controls().Label3;
     program->Controls().Shape2->installEventFilter(&watch);
     program->Dialogs.WhileMessageShown = [&cursors] {
         // Every message asks for the user with the ordinary cursor.
@@ -169,6 +177,10 @@ void SeriesPanelTest::busyCursorWhileTheLoopsRun() {
     QVERIFY(!cursors.contains(-2));
     QCOMPARE(cursors.count(0), 2);
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    // While the design loads, the file line names it; while it runs, its path.
+    QVERIFY(lines.contains(QString("A(z) „%1” beolvasása folyamatban...")
+                               .arg(QFileInfo(path).fileName())));
+    QVERIFY(lines.contains(path));
 }
 
 void SeriesPanelTest::loadsExactFactorCountDirectly() {
