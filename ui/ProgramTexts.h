@@ -22,13 +22,14 @@ inline const QString DataFileFilter =
                    "OpenDocument-táblázat (*.ods)|*.ods|"
                    "Minden adatfájl (*.sta *.csv *.xlsx *.ods)|*.sta;*.csv;*.xlsx;*.ods");
 inline const QString DataFolderName = QStringLiteral("Adatok");
-// "Számol"'s tooltip, and what it adds while the button waits for a first value.
+// "Számol"'s tooltip, and what it adds while the button waits for a first value (broken into
+// lines: a tooltip does not wrap).
 inline const QString ComputeTooltip =
     QStringLiteral("Elindítja a számolást a megadott paraméterekkel");
 inline const QString ComputeWaitingTooltip =
-    QStringLiteral("Még nem használható: előbb adjon meg egy értéket „A faktor értéke” "
-                   "oszlopban (kattintson duplán a cellára, vagy kezdjen gépelni, majd nyomja "
-                   "le az Entert), vagy nyisson meg egy mérési naplót.");
+    QStringLiteral("Még nem használható: előbb adjon meg egy értéket\n„A faktor értéke” "
+                   "oszlopban (kattintson duplán a cellára,\nvagy kezdjen gépelni, majd nyomja "
+                   "le az Entert),\nvagy nyisson meg egy mérési naplót.");
 
 inline const QString OutOfRangeText =
     QStringLiteral("A faktor értékének a fenti határokon belül kell lennie!");

@@ -154,9 +154,9 @@ void Form1LayoutTest::controlStates_data() {
     // While disabled, the designed tooltip says why after an empty line.
     row("Command1", QStringLiteral("Számol"), false, false,
         QStringLiteral("Elindítja a számolást a megadott paraméterekkel\n\nMég nem "
-                       "használható: előbb adjon meg egy értéket „A faktor értéke” oszlopban "
-                       "(kattintson duplán a cellára, vagy kezdjen gépelni, majd nyomja le az "
-                       "Entert), vagy nyisson meg egy mérési naplót."));
+                       "használható: előbb adjon meg egy értéket\n„A faktor értéke” oszlopban "
+                       "(kattintson duplán a cellára,\nvagy kezdjen gépelni, majd nyomja le az "
+                       "Entert),\nvagy nyisson meg egy mérési naplót."));
     row("Label5", QStringLiteral("Bemenő adatok táblázata:"), false, true);
     row("Label1", ProgramTexts::LogFilePrompt, false, true, ProgramTexts::LogFilePrompt);
     row("Option2", QStringLiteral("Mérési sorozat automatikus végrehajtása"), false, true);

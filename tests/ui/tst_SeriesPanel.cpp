@@ -178,8 +178,8 @@ void SeriesPanelTest::busyCursorWhileTheLoopsRun() {
     QCOMPARE(cursors.count(0), 2);
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     // While the design loads, the file line names it; while it runs, its path.
-    QVERIFY(lines.contains(QString("A(z) „%1” beolvasása folyamatban...")
-                               .arg(QFileInfo(path).fileName())));
+    QVERIFY(lines.contains(
+        QString("A(z) „%1” beolvasása folyamatban...").arg(QFileInfo(path).fileName())));
     QVERIFY(lines.contains(path));
 }
 
