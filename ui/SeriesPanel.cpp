@@ -13,6 +13,7 @@
 #include "WaitCursor.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -160,8 +161,15 @@ void SeriesPanel::ShowProgress(std::int64_t done, std::int64_t total) {
 }
 
 void SeriesPanel::RepaintWindow() {
-    if (dialogParent_ != nullptr && dialogParent_->window()->isVisible()) {
-        dialogParent_->window()->repaint();
+    if (dialogParent_ == nullptr || !dialogParent_->window()->isVisible()) {
+        return;
+    }
+    // Every window of the program: the help viewer runs on this thread too and cannot paint
+    // itself meanwhile.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && !window->isMinimized()) {
+            window->repaint();
+        }
     }
 }
 

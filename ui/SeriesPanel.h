@@ -1,7 +1,7 @@
 // The series panel's work: loading a design file (open, factor columns, range test) and the
 // series run that fills its result variable. The loops run to their end without handing
-// control to the event loop; the window is repainted on the way (the progress fill with it),
-// under the busy cursor.
+// control to the event loop; the program's windows are repainted on the way (the progress
+// fill with them), under the busy cursor.
 #pragma once
 
 #include <QElapsedTimer>
