@@ -7,6 +7,7 @@
 #include "TestWindow.h"
 #include "Twips.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
@@ -388,13 +389,16 @@ void Form1LayoutTest::readOnlyCellsLookReadOnly_data() {
 // factor's row on a read-only colour of the same palette.
 void Form1LayoutTest::readOnlyCellsLookReadOnly() {
     QFETCH(QPalette, palette);
+    // As a desktop's palette reaches the program.
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(palette);
     TestWindow program;
     QTableWidget& grid = *program.Controls().MSFlexGrid1;
-    grid.setPalette(palette);
     grid.clearFocus();
     grid.setCurrentCell(-1, -1);
     grid.clearSelection();
     const QImage picture = grid.viewport()->grab().toImage();
+    QApplication::setPalette(before);
     const QColor editable = palette.color(QPalette::Base);
     const QColor readOnly = ReadOnlyCellLook::ReadOnlyBackground(palette);
     QVERIFY(readOnly != editable);
