@@ -1,5 +1,7 @@
 #include "ChmTextBrowser.h"
 
+#include "PaletteStyleSheet.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
@@ -92,7 +94,7 @@ QVariant ChmTextBrowser::loadResource(int type, const QUrl& name) {
     case QTextDocument::HtmlResource:
         return bytes ? PageText(*bytes) : MissingPage(name.toDisplayString());
     case QTextDocument::StyleSheetResource:
-        return bytes ? PageText(*bytes) : QString();
+        return bytes ? PageText(*bytes) + PaletteStyleSheet(palette()) : QString();
     case QTextDocument::ImageResource: {
         // Without a picture the document would load the name from a file itself.
         const QImage image = bytes ? DecodeImage(*bytes) : QImage();

@@ -4,6 +4,7 @@
 #include "HhcContents.h"
 #include "PlainText.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -148,6 +149,17 @@ void ChmViewerWindow::FitContentsWidth() {
     const int total = splitter_->width();
     const int pane = std::min(wanted, static_cast<int>(total * kMaxContentsShare));
     splitter_->setSizes({pane, total - pane});
+}
+
+void ChmViewerWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A font or style that arrives after the contents were filled (a desktop theme, a larger
+    // font) measures the titles anew, so that none is cut off.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::FontChange || type == QEvent::StyleChange) &&
+        contents_->topLevelItemCount() > 0) {
+        FitContentsWidth();
+    }
 }
 
 void ChmViewerWindow::OpenContentsItem(QTreeWidgetItem* item) {

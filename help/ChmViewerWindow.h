@@ -25,6 +25,9 @@ public:
     // Shows a topic of the open file; an empty topic shows the file's first page.
     void ShowTopic(const QString& topic);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void FillContents(const ChmArchive& archive);
     void FitContentsWidth();

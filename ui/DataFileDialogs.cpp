@@ -7,14 +7,52 @@
 #include <QFileInfo>
 #include <QStringList>
 
-OpenFileRequest DataFileRequest(const QString& dataFolder, bool allowNewFile) {
+namespace {
+int FilterCount(const QString& filter) {
+    return static_cast<int>(filter.split(u'|').size() / 2);
+}
+
+QString DialogName(DataFileDialogKind kind) {
+    return kind == DataFileDialogKind::MeasurementLog ? QStringLiteral("log")
+                                                      : QStringLiteral("design");
+}
+} // namespace
+
+OpenFileRequest DataFileRequest(const QString& dataFolder, bool allowNewFile, int selectedFilter) {
     OpenFileRequest request;
     request.HideReadOnly = true;
     request.AllowNewFile = allowNewFile;
     request.InitialFolder = dataFolder;
     request.Filter = ProgramTexts::DataFileFilter;
-    request.SelectedFilter = 0;
+    request.SelectedFilter = selectedFilter;
     return request;
+}
+
+int DefaultDataFileFilter(DataFileDialogKind kind) {
+    // "Minden adatfájl" is the last filter.
+    return kind == DataFileDialogKind::MeasurementLog
+               ? 0
+               : FilterCount(ProgramTexts::DataFileFilter) - 1;
+}
+
+QString AskDataFile(UserDialogs& dialogs, FileDialogMemory& memory, DataFileDialogKind kind,
+                    const std::function<QString()>& dataFolder) {
+    const QString name = DialogName(kind);
+    const FileDialogMemory::Entry remembered = memory.Recall(name);
+    const bool filterKnown =
+        remembered.Filter >= 0 && remembered.Filter < FilterCount(ProgramTexts::DataFileFilter);
+    const bool newFile = kind == DataFileDialogKind::MeasurementLog;
+    const OpenFileRequest request =
+        DataFileRequest(remembered.Folder.isEmpty() ? dataFolder() : remembered.Folder, newFile,
+                        filterKnown ? remembered.Filter : DefaultDataFileFilter(kind));
+    const OpenFileAnswer answer = dialogs.AskOpenFileName(request);
+    // A name typed without an extension would be hidden by the filter it was typed under; an
+    // existing design is taken as it is named.
+    const QString path = WithFilterExtension(answer, request.Filter, !newFile);
+    if (!path.isEmpty()) {
+        memory.Remember(name, path, answer.SelectedFilter);
+    }
+    return path;
 }
 
 QString WithFilterExtension(const OpenFileAnswer& answer, const QString& filter,
@@ -32,7 +70,8 @@ QString WithFilterExtension(const OpenFileAnswer& answer, const QString& filter,
         pattern.indexOf(u'*', 1) >= 0) {
         return answer.Path;
     }
-    return answer.Path + pattern.mid(1);
+    // "pont_vegu." already has the dot.
+    return answer.Path + (answer.Path.endsWith(u'.') ? pattern.mid(2) : pattern.mid(1));
 }
 
 QString OpenFailedMessage() {

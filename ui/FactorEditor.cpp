@@ -93,20 +93,27 @@ bool FactorEditor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool FactorEditor::GridKeyPress(QKeyEvent& key) {
-    if (grid_.currentColumn() != FillFactorGrid::ValueColumn || grid_.currentRow() < 1) {
+    const int row = grid_.currentRow();
+    if (row < 1) {
         return false;
     }
-    if ((IsEnter(key.key()) && !(key.modifiers() & ~Qt::KeypadModifier)) ||
-        (key.key() == Qt::Key_F2 && key.modifiers() == Qt::NoModifier)) {
-        Open();
-        return true;
+    const bool opens = (IsEnter(key.key()) && !(key.modifiers() & ~Qt::KeypadModifier)) ||
+                       (key.key() == Qt::Key_F2 && key.modifiers() == Qt::NoModifier);
+    const bool types = TypesText(key);
+    if (!opens && !types) {
+        return false;
     }
-    if (TypesText(key)) {
+    // A read-only cell of the row cannot take the value: the factor's value cell does.
+    if (grid_.currentColumn() != FillFactorGrid::ValueColumn) {
+        grid_.setCurrentCell(row, FillFactorGrid::ValueColumn);
+    }
+    if (types) {
         const QString typed = key.text();
         Open(&typed);
-        return true;
+    } else {
+        Open();
     }
-    return false;
+    return true;
 }
 
 bool FactorEditor::EditKeyPress(const QKeyEvent& key) {

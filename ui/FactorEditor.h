@@ -1,5 +1,6 @@
 // The in-place editor `Edit` over the value column of MSFlexGrid1. A double-click, Enter, F2
-// or typing on a value cell opens it. Its text counts once the editor closes: Enter, Tab, a
+// or typing on a value cell opens it; Enter, F2 or typing on another cell of a factor's row
+// opens it on that row's value cell. Its text counts once the editor closes: Enter, Tab, a
 // click that moves the focus elsewhere, "Számol" and the log button commit it through
 // CommitFactorEdit (a rejected value keeps the editor open after the warning); Esc drops it.
 #pragma once

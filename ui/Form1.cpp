@@ -5,8 +5,10 @@
 #include "DecimalText.h"
 #include "EnterPressesButton.h"
 #include "FactorEditor.h"
+#include "FillFactorGrid.h"
 #include "HelpButton.h"
 #include "ProgramTexts.h"
+#include "ReadOnlyCellLook.h"
 #include "ResponseSimulation.h"
 #include "Twips.h"
 #include "UserDialogs.h"
@@ -41,7 +43,8 @@ Form1::Form1(AppState& state, Form1Services services, QWidget* parent)
     , state_(state)
     , services_(std::move(services))
     , ui_(std::make_unique<Ui::Form1>())
-    , log_(state, *services_.Dialogs, DialogFolder(services_))
+    , dialogMemory_(services_.SettingsFile)
+    , log_(state, *services_.Dialogs, DialogFolder(services_), dialogMemory_)
     , exit_(state, log_, services_.EndProgram) {
     InitIconResources();
     ui_->setupUi(this);
@@ -53,9 +56,13 @@ Form1::Form1(AppState& state, Form1Services services, QWidget* parent)
     grid.verticalHeader()->setMinimumSectionSize(1);
     grid.verticalHeader()->setDefaultSectionSize(TwipsToPixels(GridRowHeightTwips));
     grid.setCurrentCell(1, 0);
+    grid.setItemDelegate(new ReadOnlyCellLook(FillFactorGrid::ValueColumn, &grid));
+    // Disabled until a first value or a log: the tooltip says so.
+    ui_->Command1->setToolTip(ProgramTexts::ComputeTooltip + QStringLiteral("\n\n") +
+                              ProgramTexts::ComputeWaitingTooltip);
     editor_ = new FactorEditor(grid, *ui_->Edit, state_, *services_.Dialogs, this);
     series_ = std::make_unique<SeriesPanel>(
-        state_, *services_.Dialogs, DialogFolder(services_),
+        state_, *services_.Dialogs, DialogFolder(services_), dialogMemory_,
         SeriesPanelWidgets{ui_->Command6, ui_->Label3, ui_->Shape1, ui_->Shape2}, this);
     ConnectHandlers();
     InstallEnterPressesButtons(*this);
@@ -92,8 +99,7 @@ void Form1::ConnectHandlers() {
     connect(ui_->Command4, &QPushButton::clicked, this, &Form1::Command4Clicked);
     connect(ui_->Command5, &QPushButton::clicked, this, [this] { series_->OnBrowseClicked(); });
     connect(ui_->Command6, &QToolButton::clicked, this, [this] { series_->OnStartClicked(); });
-    connect(editor_, &FactorEditor::CommitAttempted, ui_->Command1,
-            [this] { ui_->Command1->setEnabled(true); });
+    connect(editor_, &FactorEditor::CommitAttempted, ui_->Command1, [this] { EnableCommand1(); });
 }
 
 void Form1::HideSeriesMode() {
@@ -175,11 +181,16 @@ void Form1::Command3Clicked() {
     if (wasOpen) {
         log_.CloseMeasurementLog();
     } else if (log_.CreateMeasurementLog()) {
-        ui_->Command1->setEnabled(true);
+        EnableCommand1();
     }
     if (log_.IsOpen() != wasOpen) {
         ShowLogState();
     }
+}
+
+void Form1::EnableCommand1() {
+    ui_->Command1->setEnabled(true);
+    ui_->Command1->setToolTip(ProgramTexts::ComputeTooltip);
 }
 
 void Form1::ShowLogState() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ExitSequence.h"
+#include "FileDialogMemory.h"
 #include "MeasurementLog.h"
 #include "SeriesPanel.h"
 
@@ -30,6 +31,9 @@ struct Form1Services {
     // The folder the file dialogs start in, asked each time one opens (DataFolder.h); unset:
     // the program's "Adatok".
     std::function<QString()> DataFolder = {};
+    // The user's settings file where the file dialogs remember their folder and filter;
+    // empty: they remember for this run only.
+    QString SettingsFile = {};
 };
 
 class Form1 final : public QWidget {
@@ -67,6 +71,7 @@ private:
     void Command3Clicked();
     void Command4Clicked();
 
+    void EnableCommand1();
     void SetLabel1Caption(const QString& text);
     void ShowLogState();
 
@@ -74,6 +79,7 @@ private:
     Form1Services services_;
     std::unique_ptr<Ui::Form1> ui_;
     FactorEditor* editor_ = nullptr;
+    FileDialogMemory dialogMemory_;
     MeasurementLog log_;
     ExitSequence exit_;
     std::unique_ptr<SeriesPanel> series_;

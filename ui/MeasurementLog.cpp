@@ -20,10 +20,11 @@ QByteArray LibraryText(const QString& text) {
 } // namespace
 
 MeasurementLog::MeasurementLog(AppState& state, UserDialogs& dialogs,
-                               std::function<QString()> dataFolder)
+                               std::function<QString()> dataFolder, FileDialogMemory& memory)
     : state_(state)
     , dialogs_(dialogs)
-    , dataFolder_(std::move(dataFolder)) {}
+    , dataFolder_(std::move(dataFolder))
+    , memory_(memory) {}
 
 bool MeasurementLog::IsOpen() const {
     const OpenDataFile& file = state_.OpenDataFile;
@@ -31,10 +32,8 @@ bool MeasurementLog::IsOpen() const {
 }
 
 bool MeasurementLog::CreateMeasurementLog() {
-    const OpenFileRequest request = DataFileRequest(dataFolder_(), true);
-    // A name typed without an extension would be hidden by the filter it was typed under.
     const QString path =
-        WithFilterExtension(dialogs_.AskOpenFileName(request), request.Filter, false);
+        AskDataFile(dialogs_, memory_, DataFileDialogKind::MeasurementLog, dataFolder_);
     if (path.isEmpty()) {
         return false;
     }

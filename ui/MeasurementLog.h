@@ -12,12 +12,14 @@
 #include <functional>
 
 struct AppState;
+class FileDialogMemory;
 class UserDialogs;
 
 class MeasurementLog {
 public:
-    // `dataFolder` gives the folder the file dialog starts in.
-    MeasurementLog(AppState& state, UserDialogs& dialogs, std::function<QString()> dataFolder);
+    // `dataFolder` gives the folder the file dialog starts in when `memory` holds none.
+    MeasurementLog(AppState& state, UserDialogs& dialogs, std::function<QString()> dataFolder,
+                   FileDialogMemory& memory);
 
     bool IsOpen() const;
 
@@ -39,4 +41,5 @@ private:
     AppState& state_;
     UserDialogs& dialogs_;
     std::function<QString()> dataFolder_;
+    FileDialogMemory& memory_;
 };

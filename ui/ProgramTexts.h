@@ -22,6 +22,14 @@ inline const QString DataFileFilter =
                    "OpenDocument-táblázat (*.ods)|*.ods|"
                    "Minden adatfájl (*.sta *.csv *.xlsx *.ods)|*.sta;*.csv;*.xlsx;*.ods");
 inline const QString DataFolderName = QStringLiteral("Adatok");
+// "Számol"'s tooltip, and what it adds while the button waits for a first value (broken into
+// lines: a tooltip does not wrap).
+inline const QString ComputeTooltip =
+    QStringLiteral("Elindítja a számolást a megadott paraméterekkel");
+inline const QString ComputeWaitingTooltip =
+    QStringLiteral("Még nem használható: előbb adjon meg egy értéket\n„A faktor értéke” "
+                   "oszlopban (kattintson duplán a cellára,\nvagy kezdjen gépelni, majd nyomja "
+                   "le az Entert),\nvagy nyisson meg egy mérési naplót.");
 
 inline const QString OutOfRangeText =
     QStringLiteral("A faktor értékének a fenti határokon belül kell lennie!");
@@ -39,6 +47,8 @@ inline const QString ErrorCaption = QStringLiteral("Hiba");
 
 inline const QString SeriesOutOfRangeText =
     QStringLiteral("A faktorok értékeinek az értelmezési tartományon belül kell lenniük!");
+// The series panel's file line while a design loads.
+inline const QString LoadingText = QStringLiteral("A(z) „%1” beolvasása folyamatban...");
 inline const QString LoadSucceededText =
     QStringLiteral("A fájl beolvasása sikeresen befejeződött!");
 inline const QString LoadSucceededCaption = QStringLiteral("Fájl megnyitása");
@@ -50,23 +60,23 @@ inline const QString RunSucceededCaption = QStringLiteral("Mérések szimuláci�
 inline const QString NoMeasurementCaption = QStringLiteral("Számolási hiba");
 inline const QString NoMeasurementText = QStringLiteral("Nem született mérési eredmény.");
 inline const QString RecordNotSavedText =
-    QStringLiteral("A mérés eredménye NEM került be a fájlba !");
+    QStringLiteral("A mérés eredménye NEM került be a fájlba!");
 inline const QString LogNotPreparedText =
-    QStringLiteral("A fájl oszlopainak elnevezése NEM sikerült, a fájl nem használható !");
+    QStringLiteral("A fájl oszlopainak elnevezése NEM sikerült, a fájl nem használható!");
 // Every record was committed when it was made; only the removal of the trailing empty case is
 // lost when the close fails.
 inline const QString LogNotClosedText =
-    QStringLiteral("A fájl lezárása NEM sikerült ! A rögzített mérések mind a fájlban vannak, "
+    QStringLiteral("A fájl lezárása NEM sikerült! A rögzített mérések mind a fájlban vannak, "
                    "de a végén maradt egy üres eset.");
 inline const QString ReplaceFileCaption = QStringLiteral("A fájl már létezik");
 inline const QString ReplaceFileQuestion =
-    QStringLiteral("A(z) %1 fájl már létezik.\r\n\r\nLecseréli egy új, üres fájlra?");
+    QStringLiteral("A(z) „%1” fájl már létezik.\r\n\r\nLecseréli egy új, üres fájlra?");
 inline const QString DesignReadFailedText =
-    QStringLiteral("A fájl olvasása NEM sikerült !\r\n\r\n%1");
+    QStringLiteral("A fájl olvasása NEM sikerült!\r\n\r\n%1");
 inline const QString RunFailedCaption = QStringLiteral("Szimulációs hiba");
 inline const QString RunFailedText =
     QStringLiteral("Az eredmények szimulációja NEM sikerült, az adatfájl változatlan "
-                   "maradt !\r\n\r\n%1");
+                   "maradt!\r\n\r\n%1");
 inline const QString StartupFailedCaption = QStringLiteral("Indítási hiba");
 inline const QString StartupFailedText =
     QStringLiteral("A program nem indítható el, mert a beállításai hibásak:\r\n\r\n%1");

@@ -1,8 +1,15 @@
 #include "QtUserDialogs.h"
 
+#include "TypedFileName.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTreeView>
 #include <QWidget>
 
 #include <algorithm>
@@ -51,6 +58,46 @@ QString FirstSuffix(const QString& nameFilter) {
     return patterns.left(end);
 }
 
+// Qt's own file dialog, with the name the user typed checked before it is taken.
+class DataFileDialog final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    // The detail view's columns: the size, type and date whole, the name taking the rest.
+    void FitColumns() {
+        auto* view = findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (view == nullptr) {
+            return; // the platform's own dialog lays itself out
+        }
+        QHeaderView& header = *view->header();
+        header.setStretchLastSection(false);
+        header.setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header.count(); ++column) {
+            header.setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        }
+    }
+
+    void accept() override {
+        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (edit != nullptr && !edit->text().isEmpty()) {
+            const QString typed = edit->text();
+            const TypedFileName checked = CheckTypedFileName(
+                typed, defaultSuffix(), QFileInfo::exists(directory().filePath(typed)));
+            if (checked.Blank) {
+                QMessageBox box(QMessageBox::Warning, QStringLiteral("Hibás fájlnév"),
+                                QStringLiteral("A fájl neve nem állhat csak szóközökből."),
+                                QMessageBox::Ok, this);
+                box.exec();
+                return;
+            }
+            if (checked.Name != typed) {
+                edit->setText(checked.Name);
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
 } // namespace
 
 QStringList QtNameFilters(const QString& filter) {
@@ -77,7 +124,7 @@ void QtUserDialogs::ShowMessage(const QString& text, const QString& caption, Mes
 
 OpenFileAnswer QtUserDialogs::AskOpenFileName(const OpenFileRequest& request) {
     // Qt's dialog has no read-only check box, so HideReadOnly needs nothing more.
-    QFileDialog dialog(Owner());
+    DataFileDialog dialog(Owner());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.AllowNewFile ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDirectory(request.InitialFolder);
@@ -90,6 +137,7 @@ OpenFileAnswer QtUserDialogs::AskOpenFileName(const OpenFileRequest& request) {
     QObject::connect(
         &dialog, &QFileDialog::filterSelected, &dialog,
         [&dialog](const QString& filter) { dialog.setDefaultSuffix(FirstSuffix(filter)); });
+    dialog.FitColumns();
     OpenFileAnswer answer;
     answer.SelectedFilter = request.SelectedFilter;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {

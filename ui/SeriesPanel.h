@@ -1,6 +1,7 @@
 // The series panel's work: loading a design file (open, factor columns, range test) and the
 // series run that fills its result variable. The loops run to their end without handing
-// control to the event loop; only the progress fill is repainted on the way.
+// control to the event loop; the program's windows are repainted on the way (the progress
+// fill with them), under the busy cursor.
 #pragma once
 
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 #include <functional>
 
 struct AppState;
+class FileDialogMemory;
 class UserDialogs;
 class FilledRectangle;
 class QLabel;
@@ -25,9 +27,9 @@ struct SeriesPanelWidgets {
 
 class SeriesPanel {
 public:
-    // `dataFolder` gives the folder the file dialog starts in.
+    // `dataFolder` gives the folder the file dialog starts in when `memory` holds none.
     SeriesPanel(AppState& state, UserDialogs& dialogs, std::function<QString()> dataFolder,
-                SeriesPanelWidgets widgets, QWidget* dialogParent);
+                FileDialogMemory& memory, SeriesPanelWidgets widgets, QWidget* dialogParent);
 
     // "Tallózás...": refused while any data file is open.
     void OnBrowseClicked();
@@ -45,8 +47,9 @@ private:
     AppState& state_;
     UserDialogs& dialogs_;
     std::function<QString()> dataFolder_;
+    FileDialogMemory& memory_;
     SeriesPanelWidgets w_;
     QWidget* dialogParent_;
     QElapsedTimer repaintClock_;
-    static constexpr qint64 RepaintIntervalMs = 30;
+    static constexpr qint64 RepaintIntervalMs = 50;
 };

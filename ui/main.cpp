@@ -10,6 +10,7 @@
 #include "WhatsThisSource.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QTranslator>
 
 #include <iostream>
@@ -39,6 +40,11 @@ int main(int argc, char* argv[]) {
         return PrepareDataFolder(places);
     };
     services.Window.EndProgram = [] { QCoreApplication::exit(0); };
+    // Per user: ~/.config/meresszim/meresszim.ini; on Windows in the roaming application data.
+    services.Window.SettingsFile =
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("meresszim"),
+                  QStringLiteral("meresszim"))
+            .fileName();
     services.RegisterHelpFile = [&state, folder = services.Window.ProgramFolder] {
         state.WhatsThisHelpSource = WhatsThisSourceFor(folder);
     };

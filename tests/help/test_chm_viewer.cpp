@@ -5,9 +5,12 @@
 #include "PlainText.h"
 
 #include <QFile>
+#include <QFont>
 #include <QLabel>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -128,6 +131,42 @@ private Q_SLOTS:
             // ... and its tooltip holds it whole in any case.
             QCOMPARE(item->toolTip(0), PlainTextToolTip(item->text(0)));
         }
+    }
+
+    // A larger font arriving after the contents were filled (a desktop theme) still shows
+    // every title whole.
+    void contentsTitlesFitALargerFont() {
+        viewer->Call(0, kManual, HelpCommand::DisplayTopic,
+                     TopicRequest(QStringLiteral("Sugo.htm")));
+        ChmViewerWindow* window = viewer->Window();
+        QFont larger = window->font();
+        larger.setPointSizeF(larger.pointSizeF() * 1.25);
+        window->setFont(larger);
+        auto* contents = window->findChild<QTreeWidget*>(QStringLiteral("Contents"));
+        for (QTreeWidgetItemIterator it(contents); *it; ++it) {
+            const QRect shown = contents->visualItemRect(*it);
+            QVERIFY2(shown.left() + contents->fontMetrics().horizontalAdvance((*it)->text(0)) <=
+                         contents->viewport()->width(),
+                     qPrintable((*it)->text(0)));
+        }
+    }
+
+    // Under a dark palette the manual's light-page colours give way to the palette's.
+    void stylesheetTakesThePalettesColours() {
+        viewer->Call(0, kManual, HelpCommand::DisplayTopic,
+                     TopicRequest(QStringLiteral("Sugo.htm")));
+        auto* browser = viewer->Window()->findChild<ChmTextBrowser*>();
+        QPalette dark = browser->palette();
+        dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+        dark.setColor(QPalette::Text, Qt::white);
+        dark.setColor(QPalette::Link, Qt::blue);
+        browser->setPalette(dark);
+        const QString css =
+            browser->loadResource(QTextDocument::StyleSheetResource, QUrl("chm:/sugo.css"))
+                .toString();
+        // The manual's own rule stays; the palette's, read after it, wins.
+        QVERIFY(css.indexOf(QStringLiteral("#1f3f6f")) < css.lastIndexOf(QStringLiteral("h1, h2")));
+        QVERIFY(css.contains(QStringLiteral("h1, h2 { color: #ffffff; }")));
     }
 
     void resolvesTheStylesheetFromInsideTheFile() {

@@ -295,8 +295,12 @@ void FactorEditorTest::keyOpensEditor_data() {
     QTest::newRow("a digit") << 3 << int(Qt::Key_7) << "7" << true;
     QTest::newRow("a minus sign") << 3 << int(Qt::Key_Minus) << "-" << true;
     QTest::newRow("a comma") << 3 << int(Qt::Key_Comma) << "," << true;
-    QTest::newRow("Enter on the minimum") << 1 << int(Qt::Key_Return) << "" << false;
-    QTest::newRow("a digit on the maximum") << 2 << int(Qt::Key_7) << "7" << false;
+    // A read-only cell of the row hands the key to the factor's value cell.
+    QTest::newRow("Enter on the minimum") << 1 << int(Qt::Key_Return) << "" << true;
+    QTest::newRow("F2 on the factor's name") << 0 << int(Qt::Key_F2) << "" << true;
+    QTest::newRow("a digit on the maximum") << 2 << int(Qt::Key_7) << "7" << true;
+    QTest::newRow("a digit on the minimum") << 1 << int(Qt::Key_4) << "4" << true;
+    QTest::newRow("Ctrl+C on the minimum") << 1 << int(Qt::Key_C) << "" << false;
 }
 
 void FactorEditorTest::keyOpensEditor() {
@@ -309,7 +313,9 @@ void FactorEditorTest::keyOpensEditor() {
     QLineEdit& edit = *program.Controls().Edit;
     QCOMPARE(QApplication::focusWidget(), &grid);
     grid.setCurrentCell(2, column);
-    QTest::keyClick(&grid, Qt::Key(key), Qt::NoModifier);
+    const Qt::KeyboardModifiers modifiers =
+        key == Qt::Key_C && text.isEmpty() ? Qt::ControlModifier : Qt::NoModifier;
+    QTest::keyClick(&grid, Qt::Key(key), modifiers);
     if (!text.isEmpty()) {
         // keyClick sends the key's text only for letters and digits; send the real event.
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -317,8 +323,11 @@ void FactorEditorTest::keyOpensEditor() {
     }
     QCOMPARE(edit.isVisible(), opens);
     if (!opens) {
+        QCOMPARE(grid.currentColumn(), column);
         return;
     }
+    QCOMPARE(grid.currentRow(), 2);
+    QCOMPARE(grid.currentColumn(), 3);
     QCOMPARE(QApplication::focusWidget(), &edit);
     if (text.isEmpty()) {
         // Enter and F2 offer the old value, selected, to be replaced or changed.

@@ -3,13 +3,18 @@
 #include "DecimalText.h"
 #include "ProgramTexts.h"
 #include "QtUserDialogs.h"
+#include "ReadOnlyCellLook.h"
 #include "TestWindow.h"
 #include "Twips.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QPalette>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTest>
 
 class Form1LayoutTest : public QObject {
@@ -35,6 +40,10 @@ private Q_SLOTS:
     void shapes();
     void fileDialogFilter_data();
     void fileDialogFilter();
+    void computeTooltipOnceEnabled();
+    void resultBoxIsReadOnly();
+    void readOnlyCellsLookReadOnly_data();
+    void readOnlyCellsLookReadOnly();
 };
 
 void Form1LayoutTest::twipsToPixels_data() {
@@ -143,8 +152,12 @@ void Form1LayoutTest::controlStates_data() {
         QStringLiteral("A mentés beállításai"));
     row("Frame2", QStringLiteral("Eredmény"), false, true);
     row("Label4", QStringLiteral("A kísérlet eredménye:"), false, true);
+    // While disabled, the designed tooltip says why after an empty line.
     row("Command1", QStringLiteral("Számol"), false, false,
-        QStringLiteral("Elindítja a számolást a megadott paraméterekkel"));
+        QStringLiteral("Elindítja a számolást a megadott paraméterekkel\n\nMég nem "
+                       "használható: előbb adjon meg egy értéket\n„A faktor értéke” oszlopban "
+                       "(kattintson duplán a cellára,\nvagy kezdjen gépelni, majd nyomja le az "
+                       "Entert),\nvagy nyisson meg egy mérési naplót."));
     row("Label5", QStringLiteral("Bemenő adatok táblázata:"), false, true);
     row("Label1", ProgramTexts::LogFilePrompt, false, true, ProgramTexts::LogFilePrompt);
     row("Option2", QStringLiteral("Mérési sorozat automatikus végrehajtása"), false, true);
@@ -339,4 +352,64 @@ void Form1LayoutTest::fileDialogFilter() {
 }
 
 QTEST_MAIN(Form1LayoutTest)
+void Form1LayoutTest::computeTooltipOnceEnabled() {
+    TestWindow program;
+    program.EnterFactorValue(1, QStringLiteral("12"));
+    QVERIFY(program.Controls().Command1->isEnabled());
+    QCOMPARE(program.Controls().Command1->toolTip(),
+             QStringLiteral("Elindítja a számolást a megadott paraméterekkel"));
+}
+
+void Form1LayoutTest::resultBoxIsReadOnly() {
+    TestWindow program;
+    program.EnterFactorValue(1, QStringLiteral("12"));
+    program.ClickSzamol();
+    QLineEdit& box = *program.Controls().Text4;
+    const QString result = box.text();
+    QVERIFY(!result.isEmpty());
+    box.setFocus();
+    QTest::keyClicks(&box, QStringLiteral("999"));
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    QCOMPARE(box.text(), result);
+    // Still selectable, for copying.
+    box.selectAll();
+    QCOMPARE(box.selectedText(), result);
+}
+
+void Form1LayoutTest::readOnlyCellsLookReadOnly_data() {
+    QTest::addColumn<QPalette>("palette");
+    QTest::newRow("light") << QPalette(Qt::black, QColor(0xef, 0xef, 0xef), Qt::white, Qt::darkGray,
+                                       Qt::gray, Qt::black, Qt::white);
+    QPalette dark(Qt::white, QColor(0x35, 0x35, 0x35), QColor(0x5a, 0x5a, 0x5a), Qt::black,
+                  QColor(0x45, 0x45, 0x45), Qt::white, QColor(0x2a, 0x2a, 0x2a));
+    QTest::newRow("dark") << dark;
+}
+
+// Drawn as a user sees it: the value column on the editable base, every other cell of a
+// factor's row on a read-only colour of the same palette.
+void Form1LayoutTest::readOnlyCellsLookReadOnly() {
+    QFETCH(QPalette, palette);
+    // As a desktop's palette reaches the program.
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(palette);
+    TestWindow program;
+    QTableWidget& grid = *program.Controls().MSFlexGrid1;
+    grid.clearFocus();
+    grid.setCurrentCell(-1, -1);
+    grid.clearSelection();
+    const QImage picture = grid.viewport()->grab().toImage();
+    QApplication::setPalette(before);
+    const QColor editable = palette.color(QPalette::Base);
+    const QColor readOnly = ReadOnlyCellLook::ReadOnlyBackground(palette);
+    QVERIFY(readOnly != editable);
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        for (int column = 0; column < grid.columnCount(); ++column) {
+            const QRect cell = grid.visualRect(grid.model()->index(row, column));
+            // A corner inside the grid lines, clear of the text.
+            const QColor shown = picture.pixelColor(cell.topLeft() + QPoint(2, 2));
+            QCOMPARE(shown, column == 3 ? editable : readOnly);
+        }
+    }
+}
+
 #include "tst_Form1Layout.moc"

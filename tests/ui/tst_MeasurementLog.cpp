@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,6 +51,7 @@ class MeasurementLogTest : public QObject {
 
 private Q_SLOTS:
     void init();
+    void dialogRemembersFolderAndFilter();
     void createAskTheDialog();
     void threeRecordsThenClose();
     void closeWithoutRecords();
@@ -89,6 +91,25 @@ QList<QStringList> MeasurementLogTest::RecordThree(TestWindow& program) {
                                   program.Controls().Text4->text()));
     }
     return records;
+}
+
+// The second log of the run starts where the first was made, with its filter; a name that
+// ends in a dot gets the extension without a second dot.
+void MeasurementLogTest::dialogRemembersFolderAndFilter() {
+    TestWindow program;
+    QVERIFY(QDir(folder_->path()).mkpath(QStringLiteral("sajat")));
+    const QString own = folder_->filePath(QStringLiteral("sajat"));
+    program.Dialogs.FileAnswers = {own + QStringLiteral("/pont_vegu."), QString()};
+    program.Dialogs.FilterAnswers = {2};
+    ClickCommand3(program);
+    QCOMPARE(program.State.OpenDataFile.DataFileName, own + QStringLiteral("/pont_vegu.xlsx"));
+    QVERIFY(QFileInfo::exists(own + QStringLiteral("/pont_vegu.xlsx")));
+    ClickCommand3(program); // closes
+    ClickCommand3(program); // asks again, cancelled
+    QCOMPARE(program.Dialogs.FileRequests.size(), 2);
+    QCOMPARE(program.Dialogs.FileRequests[0].SelectedFilter, 0);
+    QCOMPARE(program.Dialogs.FileRequests[1].InitialFolder, own);
+    QCOMPARE(program.Dialogs.FileRequests[1].SelectedFilter, 2);
 }
 
 void MeasurementLogTest::createAskTheDialog() {

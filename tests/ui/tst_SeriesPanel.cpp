@@ -4,11 +4,14 @@
 #include "DesignFiles.h"
 #include "FilledRectangle.h"
 #include "LibreOffice.h"
+#include "QtUserDialogs.h"
 #include "StaFile.h"
 #include "StaReader.h"
 #include "TestWindow.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -66,6 +69,8 @@ private Q_SLOTS:
     void runFillsResultsAndRestoresTheFactors();
     void runOnEmptyDesign();
     void windowRepaintedBeforeTheLoad();
+    void designDialogStartsOnAllDataFilesAndRemembers();
+    void busyCursorWhileTheLoopsRun();
     void failedRunLeavesTheDesignUnchanged();
     void spreadsheetDesignRoundTrip();
     void csvDesignRunsInPlace();
@@ -105,11 +110,77 @@ private:
 
     std::unique_ptr<QTemporaryDir> folder_;
     int files_ = 0;
+    bool columnDialogActed_ = false;
 };
 
 void SeriesPanelTest::init() {
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
+}
+
+void SeriesPanelTest::designDialogStartsOnAllDataFilesAndRemembers() {
+    auto program = Start();
+    const QString first = Design({"X1", "X2", "X3"}, {{0, 210, 0}});
+    // Chosen under "Excel-munkafüzet (*.xlsx)", the third filter.
+    program->Dialogs.FilterAnswers << 2;
+    Browse(*program, first);
+    QCOMPARE(program->Dialogs.Messages.last().Text, Loaded);
+    QTest::mouseClick(program->Controls().Command6, Qt::LeftButton);
+    Browse(*program, QString());
+
+    QCOMPARE(program->Dialogs.FileRequests.size(), 2);
+    const OpenFileRequest& atFirst = program->Dialogs.FileRequests[0];
+    QCOMPARE(atFirst.InitialFolder, QString("/opt/meresszim/Adatok"));
+    QCOMPARE(QtNameFilters(atFirst.Filter).at(atFirst.SelectedFilter),
+             QString("Minden adatfájl (*.sta *.csv *.xlsx *.ods)"));
+    // The .sta filter stays in the list under its designed name.
+    QCOMPARE(QtNameFilters(atFirst.Filter).constFirst(), QString("STATISTICA adat fájl (*.sta)"));
+    const OpenFileRequest& later = program->Dialogs.FileRequests[1];
+    QCOMPARE(later.InitialFolder, folder_->path());
+    QCOMPARE(later.SelectedFilter, 2);
+}
+
+void SeriesPanelTest::busyCursorWhileTheLoopsRun() {
+    auto program = Start();
+    const QString path = Design({"X1", "X2", "X3"}, {{0, 210, 0}, {240, 490, 100}, {1, 300, 5}});
+    // The progress fill changes size during both loops: what the cursor is then.
+    QList<int> cursors;
+    QStringList lines; // the file line meanwhile
+    struct Watch : QObject {
+        QList<int>* seen;
+        QStringList* lines;
+        QLabel* label;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Resize) {
+                const QCursor* cursor = QGuiApplication::overrideCursor();
+                *seen << (cursor != nullptr ? int(cursor->shape()) : -1);
+                *lines << label->text();
+            }
+            return false;
+        }
+    } watch;
+    watch.seen = &cursors;
+    watch.lines = &lines;
+    watch.label = program->Controls().Label3;
+    program->Controls().Shape2->installEventFilter(&watch);
+    program->Dialogs.WhileMessageShown = [&cursors] {
+        // Every message asks for the user with the ordinary cursor.
+        cursors << (QGuiApplication::overrideCursor() != nullptr ? -2 : 0);
+    };
+    Browse(*program, path);
+    QTest::mouseClick(program->Controls().Command6, Qt::LeftButton);
+    program->Controls().Shape2->removeEventFilter(&watch);
+
+    QCOMPARE(program->Dialogs.Messages.size(), 2);
+    QVERIFY(cursors.count(int(Qt::WaitCursor)) >= 2);
+    QVERIFY(!cursors.contains(-1));
+    QVERIFY(!cursors.contains(-2));
+    QCOMPARE(cursors.count(0), 2);
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    // While the design loads, the file line names it; while it runs, its path.
+    QVERIFY(lines.contains(
+        QString("A(z) „%1” beolvasása folyamatban...").arg(QFileInfo(path).fileName())));
+    QVERIFY(lines.contains(path));
 }
 
 void SeriesPanelTest::loadsExactFactorCountDirectly() {
@@ -125,7 +196,8 @@ void SeriesPanelTest::loadsExactFactorCountDirectly() {
                             "(*.csv)|*.csv|Excel-munkafüzet (*.xlsx)|*.xlsx|"
                             "OpenDocument-táblázat (*.ods)|*.ods|"
                             "Minden adatfájl (*.sta *.csv *.xlsx *.ods)|*.sta;*.csv;*.xlsx;*.ods"));
-    QCOMPARE(request.SelectedFilter, 0);
+    // "Minden adatfájl": spreadsheet designs show too.
+    QCOMPARE(request.SelectedFilter, 4);
     QVERIFY(request.HideReadOnly);
     QCOMPARE(program->Dialogs.Messages.size(), 1);
     QCOMPARE(program->Dialogs.Messages[0].Text, Loaded);
@@ -145,18 +217,28 @@ void SeriesPanelTest::loadFailures_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message"); // empty: no message at all
     QTest::addColumn<QString>("caption");
+    // The designed line, an empty line, and the first bad value's place in the user's format.
+    const QString outOfRange =
+        "A faktorok értékeinek az értelmezési tartományon belül kell lenniük!\r\n\r\n";
     QTest::newRow("below minimum in last case")
         << "low"
-        << "A faktorok értékeinek az értelmezési tartományon belül kell lenniük!"
+        << outOfRange + "A(z) 3. eset x2 faktorának (2. változó) értéke 209,9, de 210 és 490 "
+                        "között kell lennie."
         << "Hibás adat";
     QTest::newRow("two bad values, one message")
         << "two"
-        << "A faktorok értékeinek az értelmezési tartományon belül kell lenniük!"
+        << outOfRange + "A(z) 1. eset x1 faktorának (1. változó) értéke 250, de 0 és 240 között "
+                        "kell lennie."
         << "Hibás adat";
     QTest::newRow("empty cell") << "empty"
-                                << "A faktorok értékeinek az értelmezési tartományon belül kell "
-                                   "lenniük!"
+                                << outOfRange + "A(z) 1. eset x2 faktorának (2. változó) értéke "
+                                                "nem szám: a cella üres, vagy szöveg áll benne."
                                 << "Hibás adat";
+    QTest::newRow("factors after another variable")
+        << "offset"
+        << outOfRange + "A(z) 2. eset x3 faktorának (4. változó) értéke 100,5, de 0 és 100 "
+                        "között kell lennie."
+        << "Hibás adat";
     // The library's reason follows after an empty line (the file failures' own test).
     QTest::newRow("not a data file") << "garbage"
                                      << "A fájl megnyitása NEM sikerült !\r\n\r\nZárja be az "
@@ -177,6 +259,13 @@ void SeriesPanelTest::loadFailures() {
         path = Design({"X1", "X2", "X3"}, {{250, 210, 0}, {120, 350, 101}});
     } else if (kind == "empty") {
         path = Design({"X1", "X2", "X3"}, {{120, Empty, 50}});
+    } else if (kind == "offset") {
+        path = Design({"N", "X1", "X2", "X3"}, {{1, 120, 300, 50}, {2, 120, 300, 100.5}});
+        WhenColumnDialogShows(
+            [](QWidget& d) {
+                SelectAndPress(d, {1, 2, 3}, "Command1");
+            },
+            columnDialogActed_);
     } else if (kind == "garbage") {
         // Text would be read as CSV: a document of another kind is no data file.
         path = folder_->filePath("dokumentum.sta");
