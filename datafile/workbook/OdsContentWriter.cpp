@@ -4,6 +4,7 @@
 #include "OdsContentReader.h"
 #include "OdsNames.h"
 #include "WorkbookNumbers.h"
+#include "WorkbookStaleFormulas.h"
 #include "WorkbookXml.h"
 
 #include <QXmlStreamReader>
@@ -103,6 +104,11 @@ public:
                     tablePrefix_ = WorkbookXmlPrefix(reader_.qualifiedName()).toString();
                     out_.CopyCurrent(reader_);
                     Table();
+                    --depth;
+                    continue;
+                } else if (tableDone && OdsIsFormulaCell(reader_)) {
+                    // A later sheet's formula may read the cells this save changes.
+                    OdsWriteFormulaWithoutResult(reader_, out_);
                     --depth;
                     continue;
                 }

@@ -7,6 +7,7 @@
 #include "WorkbookDetect.h"
 #include "WorkbookFdDevice.h"
 #include "WorkbookNumbers.h"
+#include "WorkbookStaleFormulas.h"
 #include "WorkbookTarget.h"
 #include "WorkbookTemplates.h"
 #include "WorkbookZip.h"
@@ -16,6 +17,7 @@
 #include "XlsxSheetWriter.h"
 
 #include <QBuffer>
+#include <QSet>
 
 #include <algorithm>
 #include <map>
@@ -52,6 +54,14 @@ WorkbookFormat WorkbookDocument::Format() const {
 
 std::string WorkbookDocument::SheetName() const {
     return state_->sheetName.toStdString();
+}
+
+bool WorkbookDocument::MacroEnabled() const {
+    return state_->format == WorkbookFormat::Xlsx && state_->layout.macroEnabled;
+}
+
+bool WorkbookDocument::IsTemplate() const {
+    return state_->format == WorkbookFormat::Xlsx && state_->layout.isTemplate;
 }
 
 namespace {
@@ -354,6 +364,25 @@ std::string WriteReason(QIODevice& out) {
     return "a fájl nem írható";
 }
 
+// The other worksheets with formula results that the save leaves out; false when one of them
+// cannot be read.
+bool StaleSheets(WorkbookZipSource& zip, const XlsxLayout& layout, QSet<QString>& stale) {
+    for (const QString& part : layout.otherSheetParts) {
+        std::unique_ptr<QuaZipFile> in = zip.OpenPart(part);
+        if (!in) {
+            return false;
+        }
+        const bool results = XlsxSheetHasFormulaResults(*in);
+        if (!WorkbookZipSource::ClosePart(*in)) {
+            return false;
+        }
+        if (results) {
+            stale.insert(part);
+        }
+    }
+    return true;
+}
+
 bool HasNonAsciiName(const WorkbookZipSource& zip) {
     return std::any_of(zip.Entries().begin(), zip.Entries().end(), [](const QuaZipFileInfo64& e) {
         return std::any_of(e.name.begin(), e.name.end(),
@@ -448,6 +477,12 @@ StaStatus WorkbookSave(WorkbookDocument& document, const StaTable& table, QIODev
         const bool splice =
             xlsx && XlsxPlanSplice(state.places, state.snapshot, target, state.hasDimension,
                                    [](const XlsxSpliceEdit&) { return true; });
+        QSet<QString> staleSheets;
+        if (xlsx && !StaleSheets(zip, state.layout, staleSheets)) {
+            reason = "a betöltött munkafüzet sérült, vagy már nem olvasható";
+            return StaErrIo;
+        }
+        const bool recalculate = xlsx && (!staleSheets.isEmpty() || !state.formulas.empty());
         WorkbookZipSink sink(out);
         if (!sink.Open(HasNonAsciiName(zip))) {
             reason = WriteReason(out);
@@ -483,6 +518,23 @@ StaStatus WorkbookSave(WorkbookDocument& document, const StaTable& table, QIODev
                 ok = sink.End() && ok;
             } else if (dropCalcChain && name == state.layout.calcChainPart) {
                 continue;
+            } else if (staleSheets.contains(name)) {
+                QuaZipFile in(&source);
+                if (!in.open(QIODevice::ReadOnly) || !sink.Begin(name)) {
+                    broke = true;
+                    break;
+                }
+                ok = XlsxDropFormulaResults(in, sink.Entry());
+                ok = WorkbookZipSource::ClosePart(in) && ok;
+                ok = sink.End() && ok;
+            } else if (recalculate && name == state.layout.workbookPart) {
+                QuaZipFile in(&source);
+                QByteArray bytes;
+                if (in.open(QIODevice::ReadOnly)) {
+                    bytes = in.readAll();
+                }
+                ok = WorkbookZipSource::ClosePart(in) && sink.Begin(name) &&
+                     XlsxSetFullCalcOnLoad(bytes, sink.Entry()) && sink.End();
             } else if (dropCalcChain && (name == state.layout.contentTypesPart ||
                                          name == state.layout.workbookRelsPart)) {
                 QuaZipFile in(&source);
