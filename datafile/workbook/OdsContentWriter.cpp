@@ -415,6 +415,11 @@ private:
         } else {
             out_.StartElement(WorkbookXmlQualified(tablePrefix_, u"table-cell"));
         }
+        if (row == 1 && target_.IsNewColumn(column) && !target_.NewNameStyle().empty() &&
+            !WorkbookXmlHasAttribute(attributes, OdsTableNs, u"style-name")) {
+            out_.Attribute(WorkbookXmlQualified(tablePrefix_, u"style-name"),
+                           QString::fromStdString(target_.NewNameStyle()));
+        }
         const QString valueType = WorkbookXmlQualified(officePrefix_, u"value-type");
         const QString calcextType = calcextPrefix_.isNull()
                                         ? QString()

@@ -6,6 +6,7 @@
 #include "StaMessages.h"
 #include "WorkbookDetect.h"
 #include "WorkbookFdDevice.h"
+#include "WorkbookNewColumns.h"
 #include "WorkbookNumbers.h"
 #include "WorkbookStaleFormulas.h"
 #include "WorkbookTarget.h"
@@ -383,6 +384,19 @@ bool StaleSheets(WorkbookZipSource& zip, const XlsxLayout& layout, QSet<QString>
     return true;
 }
 
+// Where the variables added since the load go in the data sheet.
+bool NewColumns(WorkbookZipSource& zip, const WorkbookDocument::State& state,
+                WorkbookNewColumns& added) {
+    std::unique_ptr<QuaZipFile> in = zip.OpenPart(state.dataPart);
+    if (!in) {
+        return false;
+    }
+    const auto loaded = static_cast<std::int64_t>(state.loadedNames.size());
+    const bool read = state.format == WorkbookFormat::Xlsx ? XlsxNewColumns(*in, loaded, added)
+                                                           : OdsNewColumns(*in, loaded, added);
+    return WorkbookZipSource::ClosePart(*in) && read;
+}
+
 bool HasNonAsciiName(const WorkbookZipSource& zip) {
     return std::any_of(zip.Entries().begin(), zip.Entries().end(), [](const QuaZipFileInfo64& e) {
         return std::any_of(e.name.begin(), e.name.end(),
@@ -457,7 +471,6 @@ StaStatus WorkbookSave(WorkbookDocument& document, const StaTable& table, QIODev
         return StaErrRange;
     }
     try {
-        const WorkbookTarget target(table, state.loadedNames, state.loadedCases);
         WorkbookZipSource zip;
         if (!zip.Open(*state.source)) {
             reason = "a betöltött munkafüzet már nem olvasható";
@@ -471,6 +484,14 @@ StaStatus WorkbookSave(WorkbookDocument& document, const StaTable& table, QIODev
             return StaErrIo;
         }
         const bool xlsx = state.format == WorkbookFormat::Xlsx;
+        WorkbookNewColumns added;
+        if (variables > static_cast<std::int64_t>(state.loadedNames.size()) &&
+            !NewColumns(zip, state, added)) {
+            reason = "a betöltött munkafüzet sérült, vagy már nem olvasható";
+            return StaErrIo;
+        }
+        const WorkbookTarget target(table, state.loadedNames, state.loadedCases, added.gap,
+                                    added.nameStyle);
         const bool dropCalcChain =
             xlsx && !state.layout.calcChainPart.isEmpty() && FormulaReplaced(state, target);
         const QString dimension = xlsx && state.hasDimension ? Dimension(state, target) : QString();
