@@ -384,6 +384,25 @@ bool StaleSheets(WorkbookZipSource& zip, const XlsxLayout& layout, QSet<QString>
     return true;
 }
 
+// Whether the table differs from what the sheet held when it was loaded. Without a record
+// of the loaded cells, it is taken to differ.
+bool ChangesCells(const WorkbookDocument::State& state, const WorkbookTarget& target,
+                  const StaTable& table) {
+    const std::vector<StaColumn>& columns = table.Columns();
+    if (columns.size() != state.loadedNames.size() || table.CaseCount() != state.loadedCases ||
+        columns.size() != state.snapshot.size()) {
+        return true;
+    }
+    for (std::size_t j = 0; j < columns.size(); ++j) {
+        if (!target.NameUnchanged(static_cast<std::int64_t>(j) + 1) ||
+            !std::equal(columns[j].cells.begin(), columns[j].cells.end(), state.snapshot[j].begin(),
+                        state.snapshot[j].end(), WorkbookTarget::SameValue)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Where the variables added since the load go in the data sheet.
 bool NewColumns(WorkbookZipSource& zip, const WorkbookDocument::State& state,
                 WorkbookNewColumns& added) {
@@ -498,12 +517,14 @@ StaStatus WorkbookSave(WorkbookDocument& document, const StaTable& table, QIODev
         const bool splice =
             xlsx && XlsxPlanSplice(state.places, state.snapshot, target, state.hasDimension,
                                    [](const XlsxSpliceEdit&) { return true; });
+        // Formulas that may read the cells this save changes lose their cached results.
+        const bool changes = xlsx && ChangesCells(state, target, table);
         QSet<QString> staleSheets;
-        if (xlsx && !StaleSheets(zip, state.layout, staleSheets)) {
+        if (changes && !StaleSheets(zip, state.layout, staleSheets)) {
             reason = "a betöltött munkafüzet sérült, vagy már nem olvasható";
             return StaErrIo;
         }
-        const bool recalculate = xlsx && (!staleSheets.isEmpty() || !state.formulas.empty());
+        const bool recalculate = changes && (!staleSheets.isEmpty() || !state.formulas.empty());
         WorkbookZipSink sink(out);
         if (!sink.Open(HasNonAsciiName(zip))) {
             reason = WriteReason(out);

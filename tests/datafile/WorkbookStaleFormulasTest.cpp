@@ -158,7 +158,7 @@ TEST(StaleFormulasTest, OdsLaterTablesLoseCachedResultsKeepingFormulaAndComment)
             R"(<table:table-cell table:formula="of:=1+1" office:value-type="float" office:value="2"><text:p>2</text:p></table:table-cell>)"
             R"(</table:table-row></table:table>)"
             R"(<table:table table:name="Atlag"><table:table-row>)"
-            R"(<table:table-cell table:formula="of:=AVERAGE([.B2:.B3])" office:value-type="float" office:value="999">)"
+            R"x(<table:table-cell table:formula="of:=AVERAGE([.B2:.B3])" office:value-type="float" office:value="999">)x"
             R"(<office:annotation><text:p>megjegyzés</text:p></office:annotation><text:p>999</text:p></table:table-cell>)"
             R"(<table:table-cell office:value-type="float" office:value="5"><text:p>5</text:p></table:table-cell>)"
             R"(</table:table-row></table:table>)"));
@@ -169,7 +169,7 @@ TEST(StaleFormulasTest, OdsLaterTablesLoseCachedResultsKeepingFormulaAndComment)
     std::string reason;
     ASSERT_EQ(SaveWorkbook(*loaded.document, *loaded.table, saved, reason), StaOk) << reason;
     const std::string content = Part(ReadZip(saved), "content.xml");
-    EXPECT_NE(content.find(R"(<table:table-cell table:formula="of:=AVERAGE([.B2:.B3])">)"
+    EXPECT_NE(content.find(R"x(<table:table-cell table:formula="of:=AVERAGE([.B2:.B3])">)x"
                            R"(<office:annotation><text:p>megjegyzés</text:p></office:annotation>)"
                            R"(</table:table-cell>)"),
               std::string::npos)
