@@ -188,7 +188,7 @@ TEST_F(CliDesignTest, ACsvDesignRunsInPlaceInItsOwnDialect) {
 // as in a workbook, and stays as it was; a factor that is text is refused with its place.
 TEST_F(CliDesignTest, TextInACsvIsReadLikeAWorkbooksTextCells) {
     Write("megj.csv", "X1;X2;X3;Megjegyzés\n0;210;0;első mérés\n240;490;100;\"ismételt; jó\"\n");
-    const CliResult run = Cli("run megj.csv");
+    const CliResult run = Cli("run megj.csv --first-factor 1");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string after = Read(Path("megj.csv"));
     EXPECT_EQ(after.rfind("X1;X2;X3;Megjegyzés;EREDMENY\n0;210;0;első mérés;", 0), 0u) << after;

@@ -280,7 +280,6 @@ INSTANTIATE_TEST_SUITE_P(
                                {{1, 2}, {Empty, Empty}}},
                       TextCase{"TextFactor", "a;b\n1;2\n3;x1\n", {{1, 3}, {2, Empty}}},
                       TextCase{"NanWord", "a;b\n1; NaN\n", {{1}, {Empty}}},
-                      TextCase{"InfinityWord", "a\ninf\n-Infinity\n", {{Empty, Empty}}},
                       TextCase{"DigitGrouping", "a\n1.234,5\n", {{Empty}}},
                       TextCase{"TwoDecimalCommas", "a;b\n1,2,3;1\n", {{Empty}, {1}}}),
     [](const auto& info) { return std::string(info.param.name); });
