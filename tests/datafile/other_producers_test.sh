@@ -5,8 +5,8 @@
 # `info` names the macro-enabled workbook as such.
 # Usage: other_producers_test.sh other_producers.py CLI (a meresszim-cli with the series mode on)
 set -euo pipefail
-script=$1
-cli=$2
+script=$(realpath "$1")
+cli=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -50,12 +50,19 @@ part fx/makro.xlsm xl/vbaProject.bin >macros.before
 
 declare -A mean
 for f in "${files[@]}"; do
-    "$cli" run "fx/$f" >/dev/null || fail "run $f"
+    "$cli" run "fx/$f" >/dev/null 2>&1 || fail "run $f"
     "$cli" export "fx/$f" -o "$f.csv" >/dev/null || fail "export $f"
     head -1 "$f.csv" | grep -qx 'X1,X2,X3,EREDMENY' || fail "$f: header $(head -1 "$f.csv")"
     mean[$f]=$(awk -F, 'NR > 1 { s += $4; n++ } END { printf "%.17g", s / n }' "$f.csv")
 done
 part fx/makro.xlsm xl/vbaProject.bin | cmp -s - macros.before || fail "the macros changed"
+# EREDMENY's name takes the bold style of the header's last cell.
+for f in xlsxwriter.xlsx openpyxl.xlsx; do
+    sheet=$(part "fx/$f" xl/worksheets/sheet1.xml)
+    style=$(grep -o '<c r="C1" s="[0-9]*"' <<<"$sheet" | grep -o 's="[0-9]*"') || fail "$f: C1 has no style"
+    grep -q "<c r=\"D1\" $style t=\"inlineStr\"><is><t>EREDMENY</t>" <<<"$sheet" ||
+        fail "$f: EREDMENY's name is not in C1's style ($style)"
+done
 
 # Within 1e-9 relative: LibreOffice computes the average itself, in another order of sums.
 close_to() { awk -v a="$1" -v b="$2" -v tol="$3" 'BEGIN { d = a - b; if (d < 0) d = -d;
