@@ -403,6 +403,35 @@ bool ChangesCells(const WorkbookDocument::State& state, const WorkbookTarget& ta
     return false;
 }
 
+// The loaded worksheet without its rows after the first (their cells' last column is known
+// from the load): what is left is still well-formed, and a fraction of a large sheet's XML.
+bool SheetHeadAndTail(QIODevice& in, const XlsxSheetPlaces& places, QByteArray& bytes) {
+    const std::vector<XlsxRowPlace>& rows = places.rows;
+    std::int64_t cut = places.rowsEnd;
+    if (!rows.empty()) {
+        cut = rows.front().row == 1 && rows.size() > 1 ? rows[1].before
+              : rows.front().row == 1                  ? places.rowsEnd
+                                                       : rows.front().before;
+    }
+    char block[64 * 1024];
+    std::int64_t at = 0;
+    for (;;) {
+        const qint64 n = in.read(block, sizeof block);
+        if (n < 0) {
+            return false;
+        }
+        if (n == 0) {
+            return true;
+        }
+        const std::int64_t end = at + n;
+        const std::int64_t keepHead = std::clamp<std::int64_t>(cut - at, 0, n);
+        bytes.append(block, static_cast<qsizetype>(keepHead));
+        const std::int64_t tailFrom = std::clamp<std::int64_t>(places.rowsEnd - at, keepHead, n);
+        bytes.append(block + tailFrom, static_cast<qsizetype>(n - tailFrom));
+        at = end;
+    }
+}
+
 // Where the variables added since the load go in the data sheet.
 bool NewColumns(WorkbookZipSource& zip, const WorkbookDocument::State& state,
                 WorkbookNewColumns& added) {
@@ -411,8 +440,23 @@ bool NewColumns(WorkbookZipSource& zip, const WorkbookDocument::State& state,
         return false;
     }
     const auto loaded = static_cast<std::int64_t>(state.loadedNames.size());
-    const bool read = state.format == WorkbookFormat::Xlsx ? XlsxNewColumns(*in, loaded, added)
-                                                           : OdsNewColumns(*in, loaded, added);
+    bool read = false;
+    if (state.format == WorkbookFormat::Ods) {
+        read = OdsNewColumns(*in, loaded, added);
+    } else if (state.places.valid && !state.places.sheetDataEmpty) {
+        std::int64_t lastCellColumn = 0;
+        for (const XlsxRowPlace& row : state.places.rows) {
+            if (row.row != 1) { // the header row is read in full below
+                lastCellColumn = std::max<std::int64_t>(lastCellColumn, row.lastColumn);
+            }
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        read = SheetHeadAndTail(*in, state.places, bytes) && buffer.open(QIODevice::ReadOnly) &&
+               XlsxNewColumns(buffer, loaded, added, std::max<std::int64_t>(lastCellColumn, 1));
+    } else {
+        read = XlsxNewColumns(*in, loaded, added);
+    }
     return WorkbookZipSource::ClosePart(*in) && read;
 }
 

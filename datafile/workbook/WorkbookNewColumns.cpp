@@ -91,10 +91,12 @@ QStringView Plain(const QXmlStreamAttributes& attributes, QStringView name) {
 
 } // namespace
 
-bool XlsxNewColumns(QIODevice& sheet, std::int64_t loadedColumns, WorkbookNewColumns& out) {
+bool XlsxNewColumns(QIODevice& sheet, std::int64_t loadedColumns, WorkbookNewColumns& out,
+                    std::int64_t lastCellColumn) {
     out = WorkbookNewColumns{};
     QXmlStreamReader reader(&sheet);
     ColumnUse use;
+    use.StyledUpTo(lastCellColumn);
     std::int64_t row = 0;
     std::int64_t column = 0;
     while (WorkbookXmlMore(reader)) {

@@ -17,6 +17,10 @@ struct WorkbookNewColumns {
 };
 
 // From the first worksheet of an .xlsx (its XML) or the content.xml of an .ods, whose first
-// sheet has `loadedColumns` variables. False when the XML cannot be read.
-bool XlsxNewColumns(QIODevice& sheet, std::int64_t loadedColumns, WorkbookNewColumns& out);
+// sheet has `loadedColumns` variables. False when the XML cannot be read. `lastCellColumn`,
+// when not 0, is the last column of any cell element of the sheet, known from its load: the
+// .xlsx XML may then leave out the rows after the first (the columns, merges and the header
+// row are what is read from it).
+bool XlsxNewColumns(QIODevice& sheet, std::int64_t loadedColumns, WorkbookNewColumns& out,
+                    std::int64_t lastCellColumn = 0);
 bool OdsNewColumns(QIODevice& content, std::int64_t loadedColumns, WorkbookNewColumns& out);
