@@ -15,8 +15,8 @@ int RunImport(const QStringList& arguments, CliStreams& io) {
         "adja: .csv, .xlsx, .ods, minden más .sta.\n"
         "CSV-bemenet: elválasztó „,”, „;” vagy tabulátor (a fejlécből derül ki); tizedesjel\n"
         "pont vagy vessző; idézőjeles mezők; UTF-8 (BOM-mal vagy anélkül), vagy windows-1250,\n"
-        "ha a fájl nem UTF-8. Az üres mező üres cella. Ha egy mező nem szám (a „nan” sem), nem\n"
-        "készül fájl. Létező fájlt csak --force mellett ír felül; az új fájl csak egészben\n"
+        "ha a fájl nem UTF-8. Az üres mező, és mint a munkafüzetekben a szöveg (a „nan” is),\n"
+        "üres cella. Létező fájlt csak --force mellett ír felül; az új fájl csak egészben\n"
         "jelenik meg. A „-” BEMENET a szabványos bemenet, a „-” KIMENET a szabványos kimenet\n"
         "(.sta formátumban).",
         2,

@@ -86,8 +86,16 @@ StaStatus WorkbookBackend::WriteNew(const StaTable& table, const std::string& pa
 }
 
 std::string WorkbookBackend::Description() const {
-    std::string text = format_ == StaFileFormat::Xlsx ? "Excel-munkafüzet (.xlsx)"
-                                                      : "OpenDocument-táblázat (.ods)";
+    std::string text = "OpenDocument-táblázat (.ods)";
+    if (format_ == StaFileFormat::Xlsx) {
+        const bool macros = document_ != nullptr && document_->MacroEnabled();
+        if (document_ != nullptr && document_->IsTemplate()) {
+            text = macros ? "makrókat tartalmazó Excel-sablon (.xltm)" : "Excel-sablon (.xltx)";
+        } else {
+            text = macros ? "makrókat tartalmazó Excel-munkafüzet (.xlsm)"
+                          : "Excel-munkafüzet (.xlsx)";
+        }
+    }
     if (document_ != nullptr && !document_->SheetName().empty()) {
         text += ", az adatok a(z) " + StaMessage::Quoted(document_->SheetName()) + " munkalapon";
     }

@@ -22,18 +22,6 @@ std::string Echo(const std::string& field, bool windows1250) {
     return "„" + EchoText(windows1250 ? Windows1250ToUtf8(field) : field) + "”";
 }
 
-// "nan" in any case, with blanks around it: a missing value written by another program.
-bool IsNanWord(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text.size() == 3 && (text[0] | 0x20) == 'n' && (text[1] | 0x20) == 'a' &&
-           (text[2] | 0x20) == 'n';
-}
-
 std::string Place(std::uint64_t line, std::size_t column) {
     return "a(z) " + std::to_string(line) + ". sor " + std::to_string(column) + ". oszlopában";
 }
@@ -235,17 +223,20 @@ bool Loader::Case(const CsvRecord& record) {
     }
     for (std::size_t v = 0; v < variables; ++v) {
         const CsvField& field = record.fields[v];
-        const CellNumber number =
-            field.tooLong ? CellNumber{CellNumberStatus::NotANumber} : ParseCellNumber(field.value);
+        if (field.tooLong) {
+            // Saving keeps a text field as it is, which needs all of it.
+            return Fail(Place(record.line, v + 1) + " álló mező túl hosszú: legfeljebb " +
+                        std::to_string(CsvMaxFieldBytes) + " bájt lehet");
+        }
+        const CellNumber number = ParseCellNumber(field.value);
         switch (number.status) {
         case CellNumberStatus::Ok:
             break;
         case CellNumberStatus::NotANumber:
-            return Fail(Place(record.line, v + 1) +
-                        " nem szám áll: " + Echo(field.value, windows1250_) +
-                        (IsNanWord(field.value) ? " (a hiányzó értéket jelölő cellát üresen kell "
-                                                  "hagyni)"
-                                                : ""));
+            // Text reads as an empty cell, as a text cell of a workbook does, and saving
+            // keeps it; a factor that is text fails the range test, which names its place.
+            (*columns_)[v].cells.push_back(StaEmptyCell);
+            continue;
         case CellNumberStatus::OutOfRange:
             return Fail(Place(record.line, v + 1) + " álló szám (" +
                         Echo(field.value, windows1250_) +

@@ -1,7 +1,8 @@
 // Reading a CSV file into a table: the first record holds the variable names, each later
-// record one case; a field is a number (decimal point or comma) or empty. ",", ";" or tab
-// separators (taken from the first record), RFC 4180 quotes, CR LF, LF or CR line ends, UTF-8
-// with or without BOM, or windows-1250 when the bytes hold no UTF-8 at all.
+// record one case; a field is a number (decimal point or comma), empty, or text, which reads
+// as an empty cell (as a workbook's text cell does) and is kept as it is when the file is saved.
+// ",", ";" or tab separators (taken from the first record), RFC 4180 quotes, CR LF, LF or CR line
+// ends, UTF-8 with or without BOM, or windows-1250 when the bytes hold no UTF-8 at all.
 //
 // The file is read twice in large pieces: once to learn its encoding and size the cells, once
 // to fill them; nothing but the cells and one record are held in memory. Whatever cannot be

@@ -110,6 +110,9 @@ bool Writer::Changed(const StaColumn& column, std::int32_t caseIndex, const CsvF
         return false; // cases that moved, or cells that were set, make their block dirty
     }
     const CellNumber before = ParseCellNumber(field.value);
+    if (before.status == CellNumberStatus::NotANumber && !field.tooLong) {
+        return !std::isnan(value); // text reads as empty: it stays while the cell is empty
+    }
     return before.status != CellNumberStatus::Ok || !SameCell(before.value, value);
 }
 

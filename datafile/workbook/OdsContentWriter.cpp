@@ -4,6 +4,7 @@
 #include "OdsContentReader.h"
 #include "OdsNames.h"
 #include "WorkbookNumbers.h"
+#include "WorkbookStaleFormulas.h"
 #include "WorkbookXml.h"
 
 #include <QXmlStreamReader>
@@ -103,6 +104,11 @@ public:
                     tablePrefix_ = WorkbookXmlPrefix(reader_.qualifiedName()).toString();
                     out_.CopyCurrent(reader_);
                     Table();
+                    --depth;
+                    continue;
+                } else if (tableDone && OdsIsFormulaCell(reader_)) {
+                    // A later sheet's formula may read the cells this save changes.
+                    OdsWriteFormulaWithoutResult(reader_, out_);
                     --depth;
                     continue;
                 }
@@ -408,6 +414,11 @@ private:
             out_.StartElement(held_[begin].qualifiedName, held_[begin].namespaces, attributes);
         } else {
             out_.StartElement(WorkbookXmlQualified(tablePrefix_, u"table-cell"));
+        }
+        if (row == 1 && target_.IsNewColumn(column) && !target_.NewNameStyle().empty() &&
+            !WorkbookXmlHasAttribute(attributes, OdsTableNs, u"style-name")) {
+            out_.Attribute(WorkbookXmlQualified(tablePrefix_, u"style-name"),
+                           QString::fromStdString(target_.NewNameStyle()));
         }
         const QString valueType = WorkbookXmlQualified(officePrefix_, u"value-type");
         const QString calcextType = calcextPrefix_.isNull()

@@ -6,7 +6,9 @@
 #include "StaMessages.h"
 #include "WorkbookDetect.h"
 #include "WorkbookFdDevice.h"
+#include "WorkbookNewColumns.h"
 #include "WorkbookNumbers.h"
+#include "WorkbookStaleFormulas.h"
 #include "WorkbookTarget.h"
 #include "WorkbookTemplates.h"
 #include "WorkbookZip.h"
@@ -16,6 +18,7 @@
 #include "XlsxSheetWriter.h"
 
 #include <QBuffer>
+#include <QSet>
 
 #include <algorithm>
 #include <map>
@@ -52,6 +55,14 @@ WorkbookFormat WorkbookDocument::Format() const {
 
 std::string WorkbookDocument::SheetName() const {
     return state_->sheetName.toStdString();
+}
+
+bool WorkbookDocument::MacroEnabled() const {
+    return state_->format == WorkbookFormat::Xlsx && state_->layout.macroEnabled;
+}
+
+bool WorkbookDocument::IsTemplate() const {
+    return state_->format == WorkbookFormat::Xlsx && state_->layout.isTemplate;
 }
 
 namespace {
@@ -354,6 +365,101 @@ std::string WriteReason(QIODevice& out) {
     return "a fájl nem írható";
 }
 
+// The other worksheets with formula results that the save leaves out; false when one of them
+// cannot be read.
+bool StaleSheets(WorkbookZipSource& zip, const XlsxLayout& layout, QSet<QString>& stale) {
+    for (const QString& part : layout.otherSheetParts) {
+        std::unique_ptr<QuaZipFile> in = zip.OpenPart(part);
+        if (!in) {
+            return false;
+        }
+        const bool results = XlsxSheetHasFormulaResults(*in);
+        if (!WorkbookZipSource::ClosePart(*in)) {
+            return false;
+        }
+        if (results) {
+            stale.insert(part);
+        }
+    }
+    return true;
+}
+
+// Whether the table differs from what the sheet held when it was loaded. Without a record
+// of the loaded cells, it is taken to differ.
+bool ChangesCells(const WorkbookDocument::State& state, const WorkbookTarget& target,
+                  const StaTable& table) {
+    const std::vector<StaColumn>& columns = table.Columns();
+    if (columns.size() != state.loadedNames.size() || table.CaseCount() != state.loadedCases ||
+        columns.size() != state.snapshot.size()) {
+        return true;
+    }
+    for (std::size_t j = 0; j < columns.size(); ++j) {
+        if (!target.NameUnchanged(static_cast<std::int64_t>(j) + 1) ||
+            !std::equal(columns[j].cells.begin(), columns[j].cells.end(), state.snapshot[j].begin(),
+                        state.snapshot[j].end(), WorkbookTarget::SameValue)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The loaded worksheet without its rows after the first (their cells' last column is known
+// from the load): what is left is still well-formed, and a fraction of a large sheet's XML.
+bool SheetHeadAndTail(QIODevice& in, const XlsxSheetPlaces& places, QByteArray& bytes) {
+    const std::vector<XlsxRowPlace>& rows = places.rows;
+    std::int64_t cut = places.rowsEnd;
+    if (!rows.empty()) {
+        cut = rows.front().row == 1 && rows.size() > 1 ? rows[1].before
+              : rows.front().row == 1                  ? places.rowsEnd
+                                                       : rows.front().before;
+    }
+    char block[64 * 1024];
+    std::int64_t at = 0;
+    for (;;) {
+        const qint64 n = in.read(block, sizeof block);
+        if (n < 0) {
+            return false;
+        }
+        if (n == 0) {
+            return true;
+        }
+        const std::int64_t end = at + n;
+        const std::int64_t keepHead = std::clamp<std::int64_t>(cut - at, 0, n);
+        bytes.append(block, static_cast<qsizetype>(keepHead));
+        const std::int64_t tailFrom = std::clamp<std::int64_t>(places.rowsEnd - at, keepHead, n);
+        bytes.append(block + tailFrom, static_cast<qsizetype>(n - tailFrom));
+        at = end;
+    }
+}
+
+// Where the variables added since the load go in the data sheet.
+bool NewColumns(WorkbookZipSource& zip, const WorkbookDocument::State& state,
+                WorkbookNewColumns& added) {
+    std::unique_ptr<QuaZipFile> in = zip.OpenPart(state.dataPart);
+    if (!in) {
+        return false;
+    }
+    const auto loaded = static_cast<std::int64_t>(state.loadedNames.size());
+    bool read = false;
+    if (state.format == WorkbookFormat::Ods) {
+        read = OdsNewColumns(*in, loaded, added);
+    } else if (state.places.valid && !state.places.sheetDataEmpty) {
+        std::int64_t lastCellColumn = 0;
+        for (const XlsxRowPlace& row : state.places.rows) {
+            if (row.row != 1) { // the header row is read in full below
+                lastCellColumn = std::max<std::int64_t>(lastCellColumn, row.lastColumn);
+            }
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        read = SheetHeadAndTail(*in, state.places, bytes) && buffer.open(QIODevice::ReadOnly) &&
+               XlsxNewColumns(buffer, loaded, added, std::max<std::int64_t>(lastCellColumn, 1));
+    } else {
+        read = XlsxNewColumns(*in, loaded, added);
+    }
+    return WorkbookZipSource::ClosePart(*in) && read;
+}
+
 bool HasNonAsciiName(const WorkbookZipSource& zip) {
     return std::any_of(zip.Entries().begin(), zip.Entries().end(), [](const QuaZipFileInfo64& e) {
         return std::any_of(e.name.begin(), e.name.end(),
@@ -428,7 +534,6 @@ StaStatus WorkbookSave(WorkbookDocument& document, const StaTable& table, QIODev
         return StaErrRange;
     }
     try {
-        const WorkbookTarget target(table, state.loadedNames, state.loadedCases);
         WorkbookZipSource zip;
         if (!zip.Open(*state.source)) {
             reason = "a betöltött munkafüzet már nem olvasható";
@@ -442,12 +547,28 @@ StaStatus WorkbookSave(WorkbookDocument& document, const StaTable& table, QIODev
             return StaErrIo;
         }
         const bool xlsx = state.format == WorkbookFormat::Xlsx;
+        WorkbookNewColumns added;
+        if (variables > static_cast<std::int64_t>(state.loadedNames.size()) &&
+            !NewColumns(zip, state, added)) {
+            reason = "a betöltött munkafüzet sérült, vagy már nem olvasható";
+            return StaErrIo;
+        }
+        const WorkbookTarget target(table, state.loadedNames, state.loadedCases, added.gap,
+                                    added.nameStyle);
         const bool dropCalcChain =
             xlsx && !state.layout.calcChainPart.isEmpty() && FormulaReplaced(state, target);
         const QString dimension = xlsx && state.hasDimension ? Dimension(state, target) : QString();
         const bool splice =
             xlsx && XlsxPlanSplice(state.places, state.snapshot, target, state.hasDimension,
                                    [](const XlsxSpliceEdit&) { return true; });
+        // Formulas that may read the cells this save changes lose their cached results.
+        const bool changes = xlsx && ChangesCells(state, target, table);
+        QSet<QString> staleSheets;
+        if (changes && !StaleSheets(zip, state.layout, staleSheets)) {
+            reason = "a betöltött munkafüzet sérült, vagy már nem olvasható";
+            return StaErrIo;
+        }
+        const bool recalculate = changes && (!staleSheets.isEmpty() || !state.formulas.empty());
         WorkbookZipSink sink(out);
         if (!sink.Open(HasNonAsciiName(zip))) {
             reason = WriteReason(out);
@@ -483,6 +604,23 @@ StaStatus WorkbookSave(WorkbookDocument& document, const StaTable& table, QIODev
                 ok = sink.End() && ok;
             } else if (dropCalcChain && name == state.layout.calcChainPart) {
                 continue;
+            } else if (staleSheets.contains(name)) {
+                QuaZipFile in(&source);
+                if (!in.open(QIODevice::ReadOnly) || !sink.Begin(name)) {
+                    broke = true;
+                    break;
+                }
+                ok = XlsxDropFormulaResults(in, sink.Entry());
+                ok = WorkbookZipSource::ClosePart(in) && ok;
+                ok = sink.End() && ok;
+            } else if (recalculate && name == state.layout.workbookPart) {
+                QuaZipFile in(&source);
+                QByteArray bytes;
+                if (in.open(QIODevice::ReadOnly)) {
+                    bytes = in.readAll();
+                }
+                ok = WorkbookZipSource::ClosePart(in) && sink.Begin(name) &&
+                     XlsxSetFullCalcOnLoad(bytes, sink.Entry()) && sink.End();
             } else if (dropCalcChain && (name == state.layout.contentTypesPart ||
                                          name == state.layout.workbookRelsPart)) {
                 QuaZipFile in(&source);

@@ -72,6 +72,10 @@ public:
     WorkbookFormat Format() const;
     // The tab name of the sheet that holds the data (UTF-8).
     std::string SheetName() const;
+    // What kind of .xlsx package it is: a macro-enabled workbook (.xlsm) or a template
+    // (.xltx, .xltm). Both false for an .ods.
+    bool MacroEnabled() const;
+    bool IsTemplate() const;
 
     State& Internal() { return *state_; }
 

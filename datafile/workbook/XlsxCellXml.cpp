@@ -32,6 +32,12 @@ XlsxCellXml::XlsxCellXml(WorkbookXmlOut& out, const WorkbookTarget& target, QStr
 
 void XlsxCellXml::Cell(std::int64_t row, std::int64_t column, QStringView style) {
     const bool content = target_.HasContent(column, row);
+    QString nameStyle;
+    if (row == 1 && content && (style.isEmpty() || style == u"0") && target_.IsNewColumn(column) &&
+        !target_.NewNameStyle().empty()) {
+        nameStyle = QString::fromStdString(target_.NewNameStyle());
+        style = nameStyle;
+    }
     if (!content && style.isEmpty()) {
         return;
     }

@@ -137,6 +137,8 @@ XlsxLayoutStatus XlsxReadLayout(WorkbookZipSource& zip, XlsxLayout& layout, QStr
         foreign = ForeignKind(type);
         return XlsxLayoutStatus::NotWorkbook;
     }
+    layout.macroEnabled = type.contains(u"macroEnabled");
+    layout.isTemplate = type.contains(u".template");
 
     QByteArray workbook;
     if (!zip.ReadWhole(layout.workbookPart, SmallPartLimit, workbook)) {
@@ -188,6 +190,14 @@ XlsxLayoutStatus XlsxReadLayout(WorkbookZipSource& zip, XlsxLayout& layout, QStr
                     return XlsxLayoutStatus::Damaged;
                 }
                 break;
+            }
+        }
+    }
+    for (const Relationship& r : rels) {
+        if (TypeIs(r.type, u"worksheet") && !r.external) {
+            const QString part = zip.Find(r.target);
+            if (!part.isEmpty() && part != layout.sheetPart) {
+                layout.otherSheetParts.append(part);
             }
         }
     }

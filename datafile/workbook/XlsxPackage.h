@@ -9,14 +9,17 @@
 #include <QStringList>
 
 struct XlsxLayout {
-    QString contentTypesPart;  // "[Content_Types].xml"
-    QString workbookPart;      // usually "xl/workbook.xml"
-    QString workbookRelsPart;  // usually "xl/_rels/workbook.xml.rels"
-    QString sheetPart;         // the first worksheet, usually "xl/worksheets/sheet1.xml"
-    QString sheetName;         // its tab name
-    QString sharedStringsPart; // empty when the workbook has no shared strings
-    QString calcChainPart;     // empty when the workbook has no calculation chain
-    bool date1904 = false;     // serial dates count from 1904-01-01
+    QString contentTypesPart;    // "[Content_Types].xml"
+    QString workbookPart;        // usually "xl/workbook.xml"
+    QString workbookRelsPart;    // usually "xl/_rels/workbook.xml.rels"
+    QString sheetPart;           // the first worksheet, usually "xl/worksheets/sheet1.xml"
+    QString sheetName;           // its tab name
+    QString sharedStringsPart;   // empty when the workbook has no shared strings
+    QString calcChainPart;       // empty when the workbook has no calculation chain
+    bool date1904 = false;       // serial dates count from 1904-01-01
+    bool macroEnabled = false;   // .xlsm, .xltm: the package carries macros
+    bool isTemplate = false;     // .xltx, .xltm
+    QStringList otherSheetParts; // the other worksheets, whose formulas a save marks stale
 };
 
 enum class XlsxLayoutStatus {

@@ -47,7 +47,8 @@ protected:
         MakeSta("hibas.sta", {"X1", "X2", "X3"}, {{120, 7.96, 50}, {250, 350, 50}});
         MakeSta("futas.sta", {"Futás", "X1", "X2", "X3"}, {{1, 40, 250, 20}});
         Write("good.csv", "a;b\n1,5;2\n");
-        Write("bad.csv", "a;b\n1;kettő\n");
+        // Text would read as an empty cell; a number no cell can hold is refused.
+        Write("bad.csv", "a;b\n1;1e999\n");
         // Plain text is a one-column CSV; a PDF is no data file of any format.
         Write("not.sta", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<<>>\nendobj\n");
     }
@@ -111,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"ExportMissingOptionValue", "export jo.sta -o", 2},
         StatusCase{"ImportOk", "import good.csv uj.sta", 0},
         StatusCase{"ImportFromStdin", "import - uj.sta <good.csv", 0},
-        StatusCase{"ImportNotANumber", "import bad.csv uj.sta", 4},
-        StatusCase{"ImportNotANumberOnStdin", "import - uj.sta <bad.csv", 4},
+        StatusCase{"ImportOutOfRange", "import bad.csv uj.sta", 4},
+        StatusCase{"ImportOutOfRangeOnStdin", "import - uj.sta <bad.csv", 4},
         StatusCase{"ImportOntoAnExistingFile", "import good.csv jo.sta", 4},
         StatusCase{"ImportMissingTarget", "import good.csv", 2},
         StatusCase{"CheckOk", "check jo.sta", 0}, StatusCase{"CheckQuiet", "check -q jo.sta", 0},

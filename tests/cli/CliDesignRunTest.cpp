@@ -184,6 +184,25 @@ TEST_F(CliDesignTest, ACsvDesignRunsInPlaceInItsOwnDialect) {
               (std::vector<std::string>{"X1", "X2", "X3", "EREDMENY"}));
 }
 
+// A column of remarks does not make a CSV design unreadable: its text reads as empty cells,
+// as in a workbook, and stays as it was; a factor that is text is refused with its place.
+TEST_F(CliDesignTest, TextInACsvIsReadLikeAWorkbooksTextCells) {
+    Write("megj.csv", "X1;X2;X3;Megjegyzés\n0;210;0;első mérés\n240;490;100;\"ismételt; jó\"\n");
+    const CliResult run = Cli("run megj.csv --first-factor 1");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string after = Read(Path("megj.csv"));
+    EXPECT_EQ(after.rfind("X1;X2;X3;Megjegyzés;EREDMENY\n0;210;0;első mérés;", 0), 0u) << after;
+    EXPECT_NE(after.find("\n240;490;100;\"ismételt; jó\";"), std::string::npos) << after;
+
+    Write("szoveg.csv", "X1,X2,X3\n0,210,0\n240,sok,100\n");
+    const std::string before = Read(Path("szoveg.csv"));
+    const CliResult refused = Cli("run szoveg.csv");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "meresszim-cli: A(z) 2. eset x2 faktora (2. változó) üres vagy nem "
+                           "szám. A fájl nem változott.\n");
+    EXPECT_EQ(Read(Path("szoveg.csv")), before);
+}
+
 // Writes a design of `cases` in-range cases through the library.
 void WriteLargeDesign(const std::string& path, std::int32_t cases) {
     const StaHandle h = StaCreateFile(3, cases, path.c_str());

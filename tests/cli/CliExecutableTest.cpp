@@ -36,7 +36,7 @@ class CliFailureTest : public CliRunTest, public ::testing::WithParamInterface<F
 
 TEST_P(CliFailureTest, ExitsNonZeroWithOneLineOnStderrAndWritesNothing) {
     const FailureCase& row = GetParam();
-    Write("bad.csv", "a;b\n1;2\n3;négy\n");
+    Write("bad.csv", "a;b\n1;2\n3;4e999\n"); // text would be an empty cell
     Write("good.csv", "a\n1\n");
     Write("not.sta", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(504, '\0'));
     Write("utf16.csv", std::string("\xFF\xFE"

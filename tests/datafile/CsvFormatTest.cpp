@@ -233,16 +233,13 @@ TEST_P(CsvRefusalTest, FailsWithAMessageThatSaysWhere) {
 INSTANTIATE_TEST_SUITE_P(
     Files, CsvRefusalTest,
     ::testing::Values(
-        BadCase{"NotANumber", "a;b\n1;2\n3;x1\n", "3. sor 2. oszlopában nem szám áll: „x1”"},
-        BadCase{"NanIsNoNumber", "a;b\n1;nan\n", "2. sor 2. oszlopában nem szám áll: „nan”"},
-        BadCase{"NanInCapitalsIsNoNumber", "a;b\n1; NaN\n", "hiányzó értéket jelölő cellát"},
+        BadCase{"TooLongField", "a;b\n1;" + std::string(70000, 'x') + "\n",
+                "2. sor 2. oszlopában álló mező túl hosszú: legfeljebb 65536 bájt lehet"},
         BadCase{"TooLargeIsOutOfRange", "a;b\n1;1e400\n",
                 "2. sor 2. oszlopában álló szám („1e400”) kívül esik a tárolható tartományon"},
         BadCase{"TooSmallIsOutOfRange", "a;b\n1;-1e-400\n", "(„-1e-400”) kívül esik"},
-        BadCase{"LineCountsQuotedLineBreaks", "\"a\nb\";c\n1;2\n3;?\n", "4. sor 2. oszlopában"},
-        BadCase{"LineCountsLoneCarriageReturns", "a;b\r1;2\r3;?\r", "3. sor 2. oszlopában"},
-        BadCase{"DigitGrouping", "a\n1.234,5\n", "2. sor 1. oszlopában"},
-        BadCase{"TwoDecimalCommas", "a;b\n1,2,3;1\n", "2. sor 1. oszlopában"},
+        BadCase{"LineCountsQuotedLineBreaks", "\"a\nb\";c\n1;2\n3;1e999\n", "4. sor 2. oszlopában"},
+        BadCase{"LineCountsLoneCarriageReturns", "a;b\r1;2\r3;1e999\r", "3. sor 2. oszlopában"},
         BadCase{"TooFewFields", "a;b;c\n1;2\n", "2. sorban 2 mező van, a fejlécben 3"},
         BadCase{"UnclosedQuote", "a;b\n1;\"2\n", "2. sorban kezdődő idézőjeles mező"},
         BadCase{"NulInAName", std::string("a;b\0c\n1;2\n", 11),
@@ -260,8 +257,35 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"Empty", "", "üres"}, BadCase{"OnlyBlankLines", "\n\r\n\n", "üres"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Text in a field reads as an empty cell, as a workbook's text cell does: a column of remarks
+// does not make the file unreadable, and a factor that is text fails the range test instead.
+struct TextCase {
+    const char* name;
+    std::string bytes;
+    Columns cells;
+};
+
+class CsvTextCellTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(CsvTextCellTest, ReadsAsAnEmptyCell) {
+    const CsvReadResult result = Read(GetParam().bytes);
+    ASSERT_EQ(result.status, StaOk) << result.error;
+    ExpectCells(*result.table, GetParam().cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CsvTextCellTest,
+    ::testing::Values(TextCase{"RemarkColumn",
+                               "X1;Megjegyzés\n1;jó mérés\n2;\"ismételt; hibás\"\n",
+                               {{1, 2}, {Empty, Empty}}},
+                      TextCase{"TextFactor", "a;b\n1;2\n3;x1\n", {{1, 3}, {2, Empty}}},
+                      TextCase{"NanWord", "a;b\n1; NaN\n", {{1}, {Empty}}},
+                      TextCase{"DigitGrouping", "a\n1.234,5\n", {{Empty}}},
+                      TextCase{"TwoDecimalCommas", "a;b\n1,2,3;1\n", {{Empty}, {1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(CsvMessages, EchoedFieldsAreEscapedAndCut) {
-    const CsvReadResult result = Read("a;b\n1;\x1B[2J" + std::string(200, 'x') + "\n");
+    const CsvReadResult result = Read("a;\x1B[2J" + std::string(2000, 'x') + "\n1;2\n");
     ASSERT_NE(result.status, StaOk);
     EXPECT_EQ(result.error.find('\x1B'), std::string::npos) << result.error;
     EXPECT_NE(result.error.find("„\\x1B[2J" + std::string(36, 'x') + "…”"), std::string::npos)
@@ -434,6 +458,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "X1;X2;EREDMENY\r\n1;2;3\r\n0,5;1;1,5\r\n;;\r\n"},
         RewriteCase{"LogClosedDropsTheTrailingCase", "X1;X2;EREDMENY\r\n1;2;3\r\n;;\r\n",
                     DropLastCase, "X1;X2;EREDMENY\r\n1;2;3\r\n"},
+        RewriteCase{"TextFieldsStayAsTheyAre",
+                    "X1;Megjegyzés\r\n1;jó mérés\r\n2;\"ismételt; \"\"hibás\"\"\"\r\n", AddResults,
+                    "X1;Megjegyzés;EREDMENY\r\n1;jó mérés;10,5\r\n2;\"ismételt; "
+                    "\"\"hibás\"\"\";11,5\r\n"},
+        RewriteCase{"TextBesideAChangedCellStays", "a;b\nx;1\ny;2\n",
+                    [](StaTable& table) { table.SetCell(0, 1, 5); }, "a;b\nx;1\n5;2\n"},
+        RewriteCase{"TextInALogStaysWhenARecordIsAppended",
+                    "X1;EREDMENY;Megj\r\n1;2;elso\r\n;;\r\n",
+                    [](StaTable& table) {
+                        table.SetCell(0, 1, 3);
+                        table.SetCell(1, 1, 4);
+                        table.InsertCases(table.CaseCount(), 1);
+                    },
+                    "X1;EREDMENY;Megj\r\n1;2;elso\r\n3;4;\r\n;;\r\n"},
         RewriteCase{"CasesAddedAfterALastLineWithoutLineEnd", "a;b\r\n1;2",
                     [](StaTable& table) {
                         table.InsertCases(1, 1);

@@ -102,20 +102,43 @@ TEST_P(RoundTripTest, ReadsBackWhatWasSavedAndKeepsEveryOtherPart) {
     LoadedWorkbook loaded = LoadWorkbook(original);
     ASSERT_EQ(loaded.status, StaOk) << loaded.error;
     ASSERT_GE(loaded.table->Columns().size(), c.edit->needsVariables);
+    const std::size_t loadedVariables = loaded.table->Columns().size();
     c.edit->apply(*loaded.table);
     const std::string saved = folder_.Path("saved-" + c.file);
-    const LoadedWorkbook reloaded = SaveAndReload(loaded, saved);
+    LoadedWorkbook reloaded = SaveAndReload(loaded, saved);
     ASSERT_EQ(reloaded.status, StaOk) << reloaded.error;
+    // A new variable goes past the formatted columns (cellak has one): those read back as
+    // unnamed empty variables.
+    auto& columns = reloaded.table->Columns();
+    while (columns.size() > loaded.table->Columns().size() && columns.size() > loadedVariables &&
+           columns[loadedVariables].name.empty() &&
+           std::all_of(columns[loadedVariables].cells.begin(), columns[loadedVariables].cells.end(),
+                       [](double v) { return std::isnan(v); })) {
+        columns.erase(columns.begin() + static_cast<std::ptrdiff_t>(loadedVariables));
+    }
     EXPECT_TRUE(SameTable(*loaded.table, *reloaded.table));
     EXPECT_EQ(reloaded.document->SheetName(), loaded.document->SheetName());
 
-    // Every part but the sheet is copied as it was stored, in the same order.
+    // Every part but the sheet is copied as it was stored, in the same order; where cells
+    // changed, the other sheets' formulas keep their text and lose their cached results, and
+    // the workbook asks for a calculation on load.
     const std::vector<ZipEntry> before = ReadZip(original);
     const std::vector<ZipEntry> after = ReadZip(saved);
+    const bool changed = std::string(c.edit->name) != "NoChange";
     ASSERT_EQ(before.size(), after.size());
     for (std::size_t i = 0; i < before.size(); ++i) {
         EXPECT_EQ(after[i].name, before[i].name);
         if (before[i].name == DataPart(c.file)) {
+            continue;
+        }
+        const std::string name = before[i].name.toStdString();
+        if (changed && name.starts_with("xl/worksheets/") && before[i].data.contains("<f")) {
+            EXPECT_EQ(after[i].data.count("<f"), before[i].data.count("<f")) << name;
+            EXPECT_FALSE(after[i].data.contains("</f><v>")) << name;
+            continue;
+        }
+        if (changed && name == "xl/workbook.xml" && after[i].data != before[i].data) {
+            EXPECT_TRUE(after[i].data.contains("fullCalcOnLoad=\"1\"")) << after[i].data.data();
             continue;
         }
         EXPECT_EQ(after[i].method, before[i].method) << before[i].name.toStdString();
