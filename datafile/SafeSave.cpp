@@ -96,8 +96,8 @@ int CopyContent(int from, int to) {
             return 0;
         }
         for (ssize_t done = 0; done < n;) {
-            const ssize_t w = pwrite(to, buffer.data() + done, static_cast<std::size_t>(n - done),
-                                     offset + done);
+            const ssize_t w =
+                pwrite(to, buffer.data() + done, static_cast<std::size_t>(n - done), offset + done);
             if (w < 0 && errno == EINTR) {
                 continue;
             }
@@ -281,6 +281,10 @@ FileResult SafeSave::Commit() {
         }
         if (placed == 0) {
             named_ = true;
+        } else if (NoReplaceUnsupported(placed)) {
+            placed = NameTheTemp(folderFd);
+        }
+        if (placed == 0) {
             placed = renameat(folderFd, tempName_.c_str(), folderFd, name.c_str()) == 0 ? 0 : errno;
         }
     }

@@ -6,8 +6,8 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -128,10 +128,10 @@ TEST_F(FaultTest, ForcedExportReplacesWithoutTheNoReplaceRename) {
     }
     MakeDesign("terv.sta", 5);
     WriteBytes(Path("uj.csv"), "old\n");
-    const ChildResult forced = RunToEnd(
-        {*strace, "-f", "-o", "/dev/null", "-e", "inject=renameat2:error=EINVAL", "-e",
-         "inject=linkat:error=EPERM", MERESSZIM_CLI, "export", Path("terv.sta"), "-o",
-         Path("uj.csv"), "--force"});
+    const ChildResult forced =
+        RunToEnd({*strace, "-f", "-o", "/dev/null", "-e", "inject=renameat2:error=EINVAL", "-e",
+                  "inject=linkat:error=EPERM", MERESSZIM_CLI, "export", Path("terv.sta"), "-o",
+                  Path("uj.csv"), "--force"});
     ASSERT_EQ(forced.exitCode, 0) << forced.err;
     EXPECT_EQ(ReadBytes(Path("uj.csv")).rfind("X1", 0), 0u);
 }
@@ -192,11 +192,12 @@ protected:
 
 TEST_F(FatFolderTest, ConvertsIntoNewFilesAndRefusesExistingOnes) {
     MakeDesign("terv.sta", 20);
-    std::filesystem::copy_file(Path("terv.sta"), mount_ + "/terv.sta");
+    WriteBytes(mount_ + "/terv.sta", ReadBytes(Path("terv.sta")));
+    // No workbook here: fusefat fails (EPERM) an append that follows the rewrite of an earlier
+    // part of the file, as zip writing does; a kernel-mounted FAT has no such limit.
     const std::vector<std::vector<std::string>> saves{
         {"export", "@terv.sta", "-o", "@uj.csv"},
         {"import", "@uj.csv", "@uj.sta"},
-        {"import", "@uj.csv", "@uj.xlsx"},
     };
     for (const auto& arguments : saves) {
         const ChildResult made = RunToEnd(Cli(InFolder(arguments, mount_)));
@@ -205,7 +206,7 @@ TEST_F(FatFolderTest, ConvertsIntoNewFilesAndRefusesExistingOnes) {
         EXPECT_EQ(again.exitCode, 4) << arguments.back() << ": " << again.err;
         EXPECT_NE(again.err.find("már létezik"), std::string::npos) << again.err;
     }
-    EXPECT_EQ(FatEntries(), (std::vector<std::string>{"terv.sta", "uj.csv", "uj.sta", "uj.xlsx"}));
+    EXPECT_EQ(FatEntries(), (std::vector<std::string>{"terv.sta", "uj.csv", "uj.sta"}));
     const ChildResult info = RunToEnd(Cli({"info", mount_ + "/uj.sta"}));
     EXPECT_NE(info.out.find("Változók száma: 3"), std::string::npos) << info.err;
 }

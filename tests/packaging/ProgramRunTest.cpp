@@ -163,8 +163,7 @@ TEST(WindowProgram, EndsWithStatusOneAndAHungarianMessageWithoutADisplay) {
         const ProcessRun run = Finish(process);
         EXPECT_EQ(run.status, QProcess::NormalExit) << run.err;
         EXPECT_EQ(run.exitCode, 1) << run.err;
-        EXPECT_NE(run.err.find("nem érhető el grafikus megjelenítő"), std::string::npos)
-            << run.err;
+        EXPECT_NE(run.err.find("nem érhető el grafikus megjelenítő"), std::string::npos) << run.err;
     }
 }
 
