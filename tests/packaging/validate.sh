@@ -90,7 +90,7 @@ options)
         name=$(basename "$program")
         help=$("$program" --help)
         for command in $(sed -n '/^Parancsok:/,/^$/s/^  \([a-z-]*\) .*/\1/p' <<<"$help"); do
-            help+=$'\n'$("$program" help "$command")
+            [ "$command" = help ] || help+=$'\n'$("$program" "$command" --help)
         done
         from_help=$(options_in <<<"$help")
         for page in "$dir/$name.1" "$dir/hu/$name.1"; do
