@@ -8,8 +8,9 @@
 string(TIMESTAMP first_stamp "%Y%m%d%H%M%S" UTC)
 set(MERESSZIM_BUILD_STAMP ${first_stamp} CACHE STRING
     "Build stamp in the version, UTC YYYYMMDDHHMMSS (scripts/package sets it)")
-if(NOT MERESSZIM_BUILD_STAMP MATCHES "^[0-9]+$")
-    message(FATAL_ERROR "MERESSZIM_BUILD_STAMP: digits only, got '${MERESSZIM_BUILD_STAMP}'")
+string(LENGTH "${MERESSZIM_BUILD_STAMP}" stamp_length)
+if(NOT MERESSZIM_BUILD_STAMP MATCHES "^[0-9]+$" OR NOT stamp_length EQUAL 14)
+    message(FATAL_ERROR "MERESSZIM_BUILD_STAMP: YYYYMMDDHHMMSS, got '${MERESSZIM_BUILD_STAMP}'")
 endif()
 get_filename_component(table_name ${MERESSZIM_CONFIG_TEXT_FILE} NAME_WE)
 string(TOLOWER ${table_name} table_name)
