@@ -6,8 +6,10 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 
 namespace {
@@ -48,6 +50,13 @@ void CopyOwnerAndMode(int fd, const struct stat& old) {
     fchmod(fd, mode);
 }
 
+// The errors of renameat2(RENAME_NOREPLACE) and linkat on a file system that has neither (FAT,
+// some network and FUSE file systems); linkat's EPERM there is not about permissions.
+bool NoReplaceUnsupported(int error) {
+    return error == EINVAL || error == ENOSYS || error == EPERM || error == EOPNOTSUPP ||
+           error == EMLINK;
+}
+
 int RenameWithoutReplacing(int folderFd, const std::string& from, const std::string& to) {
     if (renameat2(folderFd, from.c_str(), folderFd, to.c_str(), RENAME_NOREPLACE) == 0) {
         return 0;
@@ -61,6 +70,44 @@ int RenameWithoutReplacing(int folderFd, const std::string& from, const std::str
     }
     unlinkat(folderFd, from.c_str(), 0);
     return 0;
+}
+
+bool SameFile(int folderFd, const std::string& name, int fd) {
+    struct stat byName {};
+    struct stat opened {};
+    return fstatat(folderFd, name.c_str(), &byName, AT_SYMLINK_NOFOLLOW) == 0 &&
+           fstat(fd, &opened) == 0 && byName.st_dev == opened.st_dev &&
+           byName.st_ino == opened.st_ino;
+}
+
+// Copies the whole of `from` into `to`, from their starts; 0 or errno.
+int CopyContent(int from, int to) {
+    std::array<char, 65536> buffer{};
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t n = pread(from, buffer.data(), buffer.size(), offset);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return errno;
+        }
+        if (n == 0) {
+            return 0;
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w =
+                pwrite(to, buffer.data() + done, static_cast<std::size_t>(n - done), offset + done);
+            if (w < 0 && errno == EINTR) {
+                continue;
+            }
+            if (w <= 0) {
+                return w < 0 ? errno : ENOSPC;
+            }
+            done += w;
+        }
+        offset += n;
+    }
 }
 
 } // namespace
@@ -234,7 +281,23 @@ FileResult SafeSave::Commit() {
         }
         if (placed == 0) {
             named_ = true;
+        } else if (NoReplaceUnsupported(placed)) {
+            placed = NameTheTemp(folderFd);
+        }
+        if (placed == 0) {
             placed = renameat(folderFd, tempName_.c_str(), folderFd, name.c_str()) == 0 ? 0 : errno;
+        }
+    }
+    if (existing_ == ExistingFile::Refuse && NoReplaceUnsupported(placed)) {
+        placed = PlaceOverReservedName(folderFd, name);
+        if (placed != 0 && placed != EEXIST) {
+            FileResult result{FileProblemOf(placed),
+                              FileFailureMessage(path, Action(), placed) +
+                                  " Ez a fájlrendszer nem tud új fájlt úgy a helyére tenni, hogy "
+                                  "egy közben megjelent fájlt ne írjon felül, és a név lefoglalása "
+                                  "sem sikerült."};
+            Abandon();
+            return result;
         }
     }
     if (placed == EEXIST) {
@@ -270,6 +333,63 @@ FileResult SafeSave::Commit() {
     }
     Publish(path);
     return {};
+}
+
+int SafeSave::NameTheTemp(int folderFd) {
+    // An unnamed temporary gets no name without a hard link: its content goes to a named one.
+    int error = 0;
+    std::string tempName;
+    const int fd = CreateOwnedTemp(folderFd, target_.Name(), tempName, error);
+    if (fd < 0) {
+        return error;
+    }
+    error = CopyContent(fd_, fd);
+    if (error == 0 && fsync(fd) != 0) {
+        error = errno;
+    }
+    if (error == 0) {
+        if (const int lockError = LockFileInUse(fd, true);
+            lockError != 0 && !FileLocksUnsupported(lockError)) {
+            error = lockError;
+        }
+    }
+    const std::string journal = TempJournalName(tempName);
+    if (error != 0) {
+        RemoveOwnTemp(folderFd, tempName, journal, fd);
+        close(fd);
+        return error;
+    }
+    close(fd_);
+    fd_ = fd;
+    named_ = true;
+    tempName_ = tempName;
+    tempJournal_ = journal;
+    return 0;
+}
+
+int SafeSave::PlaceOverReservedName(int folderFd, const std::string& name) {
+    if (!named_) {
+        if (const int error = NameTheTemp(folderFd); error != 0) {
+            return error;
+        }
+    }
+    // The exclusive create takes the name or finds it taken, as a no-replace rename would; the
+    // new file then replaces only this empty file of ours. A crash in between leaves it empty.
+    const int reserved =
+        openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (reserved < 0) {
+        return errno;
+    }
+    [[maybe_unused]] const int locked = LockFileInUse(reserved, true);
+    int placed = EEXIST;
+    if (SameFile(folderFd, name, reserved)) {
+        placed = renameat(folderFd, tempName_.c_str(), folderFd, name.c_str()) == 0 ? 0 : errno;
+    }
+    if (placed != 0) {
+        RemoveIfSameFile(folderFd, name, reserved);
+    }
+    close(reserved);
+    return placed;
 }
 
 void SafeSave::Publish(const std::string& path) {

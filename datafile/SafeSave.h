@@ -20,8 +20,9 @@
 // file 0666 & ~umask. Under a lock of the folder the target is examined again; SQLite's
 // journal, WAL and shared-memory files of the old file are removed so that they can never be
 // applied to the new one; the new file, locked before it appears, is renamed into place (with
-// ExistingFile::Refuse linked without replacing: Exists if the name was taken meanwhile); the
-// folder is fsynced.
+// ExistingFile::Refuse linked without replacing: Exists if the name was taken meanwhile; where
+// the file system has neither RENAME_NOREPLACE nor hard links, the name is first taken by an
+// exclusive create and the new file renamed over that empty file); the folder is fsynced.
 //
 // Destroying a SafeSave that was not committed removes its temporary: the target is untouched.
 // Every message names the target as the caller gave it, never a temporary file.
@@ -80,6 +81,10 @@ private:
     FileResult LockExisting(FileLock& lock);
     FileResult Fail(int error);
     void Publish(const std::string& path);
+    // The last way to place a new file where the file system has neither RENAME_NOREPLACE nor
+    // hard links; 0 or errno (EEXIST when the name is taken).
+    int PlaceOverReservedName(int folderFd, const std::string& name);
+    int NameTheTemp(int folderFd);
     const char* Action() const;
 
     FileTarget target_;

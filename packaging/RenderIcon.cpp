@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the program's SVG icon as a square PNG of the given size, for the icon theme:
 //   meresszim-render-icon computer.svg 48 out.png
 #include <QCoreApplication>

@@ -7,6 +7,7 @@
 #include "ModelReport.h"
 #include "ProgramVersion.h"
 #include "ResponseMap.h"
+#include "StaMessages.h"
 #include "StartupConfig.h"
 
 #include <QCommandLineParser>
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 
+#include <cerrno>
 #include <set>
 
 namespace {
@@ -79,9 +81,12 @@ std::optional<HiddenModel> LoadModel(const QString& configPath, TanarStreams& io
         ConfigTextTable table = ConfigTextTable::Shipped();
         if (!configPath.isEmpty()) {
             QFile file(configPath);
+            errno = 0;
             if (!file.open(QIODevice::ReadOnly)) {
+                // The reason in Hungarian, as meresszim-cli gives it; Qt's own text is English.
+                const int error = errno != 0 ? errno : EIO;
                 io.err << "meresszim-tanar: a(z) „" << configPath.toStdString()
-                       << "” nem olvasható: " << file.errorString().toStdString() << "\n";
+                       << "” nem olvasható: " << StaMessage::SystemReason(error) << "\n";
                 return std::nullopt;
             }
             table = ConfigTextTable::Parse(QString::fromUtf8(file.readAll()));

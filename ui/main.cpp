@@ -3,6 +3,7 @@
 #include "AppSetup.h"
 #include "AppState.h"
 #include "DataFolder.h"
+#include "DisplayFailure.h"
 #include "ProgramOptions.h"
 #include "QtUserDialogs.h"
 #include "SignalExit.h"
@@ -14,6 +15,7 @@
 #include <QTranslator>
 
 #include <iostream>
+#include <optional>
 
 int main(int argc, char* argv[]) {
     QStringList arguments;
@@ -24,7 +26,9 @@ int main(int argc, char* argv[]) {
         return *status;
     }
 
+    std::optional<DisplayFailureGuard> displayGuard(std::in_place);
     QApplication app(argc, argv);
+    displayGuard.reset();
     QGuiApplication::setDesktopFileName(QStringLiteral(MERESSZIM_APP_ID));
     QTranslator translator;
     InstallHungarianTranslation(app, translator);

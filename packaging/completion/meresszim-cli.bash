@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # bash completion for meresszim-cli: commands, their options, and file names filtered by the
 # formats each command reads (folders are always offered, to walk into).
 

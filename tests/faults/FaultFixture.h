@@ -15,6 +15,7 @@ protected:
     void TearDown() override;
 
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    const std::string& Folder() const { return dir_; }
     // Every entry of the folder, sorted: shows leftover journals and temporary files.
     std::vector<std::string> Entries() const;
 

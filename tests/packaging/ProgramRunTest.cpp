@@ -148,4 +148,23 @@ TEST(WindowProgram, EndsCleanlyOnATerminatingSignal) {
     }
 }
 
+// Without a display (none named, or one that cannot be reached) the window program does not
+// abort: it says why in Hungarian and ends with status 1.
+TEST(WindowProgram, EndsWithStatusOneAndAHungarianMessageWithoutADisplay) {
+    for (const char* display : {"", ":99999"}) {
+        SCOPED_TRACE(display);
+        QProcess process;
+        QProcessEnvironment environment = WithoutDisplay();
+        if (*display != '\0') {
+            environment.insert("DISPLAY", display);
+        }
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(MERESSZIM_WINDOW), {});
+        const ProcessRun run = Finish(process);
+        EXPECT_EQ(run.status, QProcess::NormalExit) << run.err;
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find("nem érhető el grafikus megjelenítő"), std::string::npos) << run.err;
+    }
+}
+
 } // namespace

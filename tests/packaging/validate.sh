@@ -4,6 +4,7 @@
 #   validate.sh desktop FILE.desktop
 #   validate.sh metainfo FILE.metainfo.xml
 #   validate.sh man MAN_DIR MERESSZIM_CLI PROGRAM...
+#   validate.sh options MAN_DIR PROGRAM_FILE...
 set -euo pipefail
 
 need() {
@@ -63,6 +64,45 @@ man)
         for page in "$dir/meresszim-cli.1" "$dir/hu/meresszim-cli.1"; do
             if ! grep -q "^\.BI\? $command\b" "$page"; then
                 echo "$page does not describe the command $command"
+                status=1
+            fi
+        done
+    done
+    exit $status
+    ;;
+options)
+    # Every option that a program's --help (and each of its commands' help) names is in both
+    # of its man pages, and every option that a page names outside its examples is one the
+    # program knows.
+    dir=$2
+    shift 2
+    status=0
+    # Options in a text: --long and -x words (not the hyphen inside a word or number).
+    options_in() {
+        grep -oE '(^|[^[:alnum:]-])(--[a-z][a-z-]*[a-z]|-[a-zA-Z])([^[:alnum:]-]|$)' |
+            sed -E 's/^[^-]*//; s/[^[:alnum:]]$//' | sort -u
+    }
+    # A page's source with its examples (.nf ... .fi) left out and groff's escapes undone.
+    page_text() {
+        sed -e '/^\.nf/,/^\.fi/d' -e 's/\\-/-/g; s/\\f[BIRP]//g; s/\\(..//g' "$1"
+    }
+    for program in "$@"; do
+        name=$(basename "$program")
+        help=$("$program" --help)
+        for command in $(sed -n '/^Parancsok:/,/^$/s/^  \([a-z-]*\) .*/\1/p' <<<"$help"); do
+            [ "$command" = help ] || help+=$'\n'$("$program" "$command" --help)
+        done
+        from_help=$(options_in <<<"$help")
+        for page in "$dir/$name.1" "$dir/hu/$name.1"; do
+            from_page=$(page_text "$page" | options_in)
+            missing=$(comm -23 <(echo "$from_help") <(echo "$from_page"))
+            unknown=$(comm -13 <(echo "$from_help") <(echo "$from_page"))
+            if [ -n "$missing" ]; then
+                echo "$page lacks options of $name --help:" $missing
+                status=1
+            fi
+            if [ -n "$unknown" ]; then
+                echo "$page names options that $name --help does not:" $unknown
                 status=1
             fi
         done

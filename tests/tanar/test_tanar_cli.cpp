@@ -134,6 +134,14 @@ TEST_F(TanarCli, AnotherTableIsCheckedAndDescribed) {
         << bad.err;
 }
 
+// A table that cannot be read: the reason in Hungarian inside the Hungarian sentence.
+TEST_F(TanarCli, AnUnreadableTableIsReportedInHungarian) {
+    const TanarRun missing = Tanar("model --config /nonexistent");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "meresszim-tanar: a(z) „/nonexistent” nem olvasható: a fájl vagy a "
+                           "mappája nem létezik\n");
+}
+
 TEST_F(TanarCli, GradeGoesOnPastAFileItCannotReadAndSaysSo) {
     WriteDesign("anna.sta");
     const TanarRun run = Tanar("grade anna.sta nincs.sta --json");
