@@ -36,7 +36,7 @@ QString HelpPageNestingRefusal(QStringView html) {
 
 QStringList HelpPageImageSources(QStringView html) {
     static const QRegularExpression img(
-        QStringLiteral(R"(<\s*img\b[^>]*?\bsrc\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))"),
+        QStringLiteral(R"re(<\s*img\b[^>]*?\bsrc\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))re"),
         QRegularExpression::CaseInsensitiveOption);
     QStringList sources;
     QSet<QString> seen;
