@@ -2,6 +2,8 @@
 
 #include "CliMessages.h"
 #include "StaMessages.h"
+#include "StreamTempCleanup.h"
+#include "WorkbookLimits.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,6 +17,9 @@
 namespace {
 
 constexpr char StreamName[] = "-";
+// The most standard input copied: what a workbook may inflate to in all, and a CSV far larger
+// than the program loads comfortably.
+constexpr std::int64_t MaxInputBytes = WorkbookMaxPackageBytes;
 
 // A private folder for the temporary files, removed with everything in it.
 class TempFolder {
@@ -73,6 +78,7 @@ bool CopyStandardInput(const std::string& path, std::string& error) {
     }
     char buffer[1 << 16];
     bool ok = true;
+    std::int64_t copied = 0;
     for (;;) {
         const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) {
@@ -85,6 +91,14 @@ bool CopyStandardInput(const std::string& path, std::string& error) {
             break;
         }
         if (n == 0) {
+            break;
+        }
+        copied += n;
+        if (copied > MaxInputBytes) {
+            error = "a szabványos bemenet nagyobb " + std::to_string(MaxInputBytes >> 20) +
+                    " MiB-nál, ennyit a program nem másol ideiglenes fájlba; adja meg a bemenetet "
+                    "fájlnévvel";
+            ok = false;
             break;
         }
         if (!WriteAll(fd, buffer, static_cast<std::size_t>(n))) {
@@ -152,6 +166,7 @@ int WithStandardStreams(CliStreams& io, const StreamPaths& paths,
     if (!base) {
         return CliFail(io, CliFileError, {error});
     }
+    const StreamTempCleanup cleanup(*base);
     std::vector<std::string> temporaries;
     if (fromInput) {
         *paths.input = *base + "/bemenet";

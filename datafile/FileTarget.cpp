@@ -222,3 +222,7 @@ bool FileTarget::Refresh(int& error) {
     status_ = status;
     return true;
 }
+
+std::string FileKindWords(mode_t mode) {
+    return KindOf(mode);
+}

@@ -4,6 +4,7 @@
 #include "CsvWriter.h"
 #include "DataFileBackend.h"
 #include "DataFileFormats.h"
+#include "FileTarget.h"
 #include "SpreadsheetLocks.h"
 #include "StaFileSystem.h"
 #include "StaFormat.h"
@@ -11,6 +12,8 @@
 #include "StaOpenFiles.h"
 #include "StaSqliteBackend.h"
 #include "StaTesting.h"
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
@@ -152,6 +155,12 @@ StaHandle OpenWith(const char* path, StaAccess access) {
     // Reading the header of a file we already hold would drop its lock: refuse before that.
     if (IsOpenHere(StaExaminePath(path))) {
         Fail(StaErrIo, AlreadyOpenMessage(path));
+        return 0;
+    }
+    // Opening a FIFO waits for a writer, a device may never end: refused before any open.
+    if (struct stat st{}; stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+        Fail(StaErrIo, "A(z) " + Quoted(path) + " nem közönséges fájl, hanem " +
+                           FileKindWords(st.st_mode) + ", ezért nem nyitható meg.");
         return 0;
     }
     const DataFileKind kind = RecognizeDataFile(path);

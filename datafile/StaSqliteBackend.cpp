@@ -2,6 +2,7 @@
 
 #include "StaFileSystem.h"
 #include "StaMessages.h"
+#include "TextEcho.h"
 
 namespace {
 
@@ -13,10 +14,32 @@ std::string CannotCreateMessage(const std::string& path, const SafeSave& save,
            (save.Replacing() ? " A meglévő fájl változatlan maradt." : "");
 }
 
+// A name longer than the file holds would make a file that no open accepts: refused before
+// anything is written (other formats carry longer names, and import copies them).
+bool NamesFit(const std::string& path, const StaTable& table, std::string& error) {
+    const std::vector<StaColumn>& columns = table.Columns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const std::string& name = columns[i].name;
+        if (name.size() > StaMaxNameBytes) {
+            error = "A(z) " + Quoted(path) + " adatfájl nem hozható létre: a(z) " +
+                    std::to_string(i + 1) + ". változó neve („" + EchoText(name) +
+                    "”) túl hosszú (" + std::to_string(name.size()) +
+                    " bájt); egy .sta adatfájlban legfeljebb " + std::to_string(StaMaxNameBytes) +
+                    " bájt lehet. Rövidítse le a nevet, vagy válasszon .csv, .xlsx vagy .ods "
+                    "kimenetet.";
+            return false;
+        }
+    }
+    return true;
+}
+
 // Starts a save of a new .sta file at `path` and writes `table` into its temporary, leaving
 // `db` open on it.
 bool StartNewFile(const std::string& path, ExistingFile existing, SafeSave& save,
                   const StaTable& table, SqliteDb& db, std::string& error) {
+    if (!NamesFit(path, table, error)) {
+        return false;
+    }
     if (FileResult started = save.Begin(path, existing, SaveTemp::Named); !started.Ok()) {
         error = std::move(started.message);
         return false;

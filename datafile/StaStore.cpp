@@ -539,6 +539,13 @@ StaStatus CheckFolderWritable(const std::string& path, std::string& error) {
 
 } // namespace
 
+namespace {
+
+// How long an open waits for another open of the same file to give up its shared lock.
+constexpr int OpenBusyMilliseconds = 1000;
+
+} // namespace
+
 StaStatus StaStoreOpen(const std::string& path, SqliteDb& db, std::unique_ptr<StaTable>& table,
                        std::string& error, StaAccess access) {
     const StaPathInfo info = StaExaminePath(path);
@@ -595,6 +602,10 @@ StaStatus StaStoreOpen(const std::string& path, SqliteDb& db, std::unique_ptr<St
         return fail(StaErrIo, "A(z) " + Quoted(path) + " fájl nem nyitható meg írásra: " +
                                   NotWritableReason(path) + ".");
     }
+    // Two opens at once: each may take the shared lock before either takes the exclusive
+    // one; the one that cannot go on gives up and closes, and the other waits for that
+    // instead of giving up as well. Only the open waits: a file held open stays refused.
+    sqlite3_busy_timeout(db.Get(), OpenBusyMilliseconds);
     rc = readOnly ? HardenConnection(db) : Harden(db);
     if (rc == SQLITE_OK) {
         rc = db.Exec("PRAGMA locking_mode=EXCLUSIVE");
@@ -623,6 +634,7 @@ StaStatus StaStoreOpen(const std::string& path, SqliteDb& db, std::unique_ptr<St
     if (rc != SQLITE_OK) {
         return fail(StaErrIo, IoMessage(path, db, rc));
     }
+    sqlite3_busy_timeout(db.Get(), 0);
     return StaOk;
 }
 

@@ -1,5 +1,6 @@
 #include "ChmTextBrowser.h"
 
+#include "HelpPageBounds.h"
 #include "PaletteStyleSheet.h"
 
 #include <QBuffer>
@@ -75,6 +76,40 @@ void ChmTextBrowser::FollowLink(const QUrl& link) {
         setSource(url, QTextDocument::HtmlResource);
 }
 
+QString ChmTextBrowser::BoundedPage(const QUrl& url, const QString& html) {
+    if (const QString refusal = HelpPageNestingRefusal(html); !refusal.isEmpty()) {
+        return HelpPageRefusedPage(refusal);
+    }
+    // Pictures are weighed by their stored size and the size their header states, before
+    // any of them is decoded; those outside the file show a placeholder and weigh nothing.
+    qint64 bytes = 0;
+    qint64 pixels = 0;
+    for (const QString& source : HelpPageImageSources(html)) {
+        const QUrl picture = url.resolved(QUrl(source));
+        const std::optional<QByteArray> stored =
+            IsInsideFile(picture) && archive_ ? archive_->Read(picture.path()) : std::nullopt;
+        if (!stored || stored->size() > MaxImageBytes) {
+            continue;
+        }
+        QBuffer buffer;
+        buffer.setData(*stored);
+        const QSize size = QImageReader(&buffer).size();
+        const qint64 area = size.isValid() ? static_cast<qint64>(size.width()) * size.height() : 0;
+        if (area > MaxImagePixels) {
+            continue; // refused on its own: a placeholder
+        }
+        bytes += stored->size();
+        pixels += area;
+        if (bytes > HelpPageBounds::MaxPageImageBytes || pixels > HelpPageBounds::MaxPagePixels) {
+            return HelpPageRefusedPage(
+                QStringLiteral("A képei együtt túl nagyok: egy oldal képei együtt legfeljebb "
+                               "32 millió képpontból és %1 MB adatból állhatnak.")
+                    .arg(HelpPageBounds::MaxPageImageBytes >> 20));
+        }
+    }
+    return html;
+}
+
 QImage ChmTextBrowser::RefusedImage() const {
     QImage image =
         style()->standardIcon(QStyle::SP_FileIcon, nullptr, this).pixmap(16, 16).toImage();
@@ -92,7 +127,7 @@ QVariant ChmTextBrowser::loadResource(int type, const QUrl& name) {
         IsInsideFile(name) && archive_ ? archive_->Read(name.path()) : std::nullopt;
     switch (type) {
     case QTextDocument::HtmlResource:
-        return bytes ? PageText(*bytes) : MissingPage(name.toDisplayString());
+        return bytes ? BoundedPage(name, PageText(*bytes)) : MissingPage(name.toDisplayString());
     case QTextDocument::StyleSheetResource:
         return bytes ? PageText(*bytes) + PaletteStyleSheet(palette()) : QString();
     case QTextDocument::ImageResource: {

@@ -30,6 +30,8 @@ private:
     void FollowLink(const QUrl& link);
     // What a picture that is refused or missing shows instead.
     QImage RefusedImage() const;
+    // The page at `url`, or a page that says why it is not shown (HelpPageBounds.h).
+    QString BoundedPage(const QUrl& url, const QString& html);
 
     std::optional<ChmArchive> archive_;
 };

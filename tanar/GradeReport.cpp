@@ -1,6 +1,7 @@
 #include "GradeReport.h"
 
 #include "ModelReport.h"
+#include "ShownName.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -39,7 +40,7 @@ QString Column(const QString& text, int width) {
 
 QString FileSection(const HiddenModel& model, const ModelOptimum& optimum, const Grade& g,
                     const NumberStyle& number) {
-    QString t = QStringLiteral("== %1 ==\n").arg(g.File);
+    QString t = QStringLiteral("== %1 ==\n").arg(TanarShownName(g.File));
     if (!g.Error.isEmpty()) {
         return t + QStringLiteral("Nem értékelhető: %1\n").arg(g.Error);
     }
@@ -129,7 +130,8 @@ QString Summary(const ModelOptimum& optimum, const std::vector<Grade>& grades,
                 const NumberStyle& number) {
     int width = 5;
     for (const Grade& g : grades) {
-        width = std::max(width, static_cast<int>(QFileInfo(g.File).fileName().size()) + 2);
+        width = std::max(width,
+                         static_cast<int>(TanarShownName(QFileInfo(g.File).fileName()).size()) + 2);
     }
     QString t = QStringLiteral("Összesítés");
     if (optimum.Bounded) {
@@ -142,7 +144,7 @@ QString Summary(const ModelOptimum& optimum, const std::vector<Grade>& grades,
          Column(QStringLiteral("valódi válasz"), 15) + Column(QStringLiteral("legjobb %"), 11) +
          QStringLiteral("távolság\n");
     for (const Grade& g : grades) {
-        t += Column(QFileInfo(g.File).fileName(), width);
+        t += Column(TanarShownName(QFileInfo(g.File).fileName()), width);
         if (!g.Error.isEmpty()) {
             t += QStringLiteral("nem értékelhető\n");
             continue;

@@ -1,8 +1,7 @@
 #include "StudentFile.h"
 
+#include "FileNameText.h"
 #include "StaFile.h"
-
-#include <QFile>
 
 #include <cmath>
 
@@ -11,7 +10,7 @@ namespace {
 class OpenFile {
 public:
     explicit OpenFile(const QString& path)
-        : handle_(StaOpenFile(QFile::encodeName(path).constData())) {}
+        : handle_(StaOpenFile(EncodeArgument(path).constData())) {}
     // Only read: given up without a commit, so nothing can be written to it.
     ~OpenFile() {
         if (handle_ != 0) {

@@ -7,6 +7,7 @@
 #include "ModelReport.h"
 #include "ProgramVersion.h"
 #include "ResponseMap.h"
+#include "ShownName.h"
 #include "StaMessages.h"
 #include "StartupConfig.h"
 
@@ -85,16 +86,16 @@ std::optional<HiddenModel> LoadModel(const QString& configPath, TanarStreams& io
             if (!file.open(QIODevice::ReadOnly)) {
                 // The reason in Hungarian, as meresszim-cli gives it; Qt's own text is English.
                 const int error = errno != 0 ? errno : EIO;
-                io.err << "meresszim-tanar: a(z) „" << configPath.toStdString()
-                       << "” nem olvasható: " << StaMessage::SystemReason(error) << "\n";
+                io.err << "meresszim-tanar: a(z) " << TanarQuotedName(configPath)
+                       << " nem olvasható: " << StaMessage::SystemReason(error) << "\n";
                 return std::nullopt;
             }
             table = ConfigTextTable::Parse(QString::fromUtf8(file.readAll()));
             const ConfigCheckResult check = CheckConfiguration(table);
             for (const auto& problems : {check.Warnings, check.Errors}) {
                 for (const ConfigProblem& p : problems) {
-                    io.err << "meresszim-tanar: " << configPath.toStdString() << ": "
-                           << p.Message.toStdString() << "\n";
+                    io.err << "meresszim-tanar: " << TanarShownName(configPath).toStdString()
+                           << ": " << p.Message.toStdString() << "\n";
                 }
             }
             if (!check.Ok()) {
@@ -139,15 +140,15 @@ int RunGrade(const HiddenModel& model, const QStringList& files, const Options& 
     for (const QString& file : files) {
         grades.push_back(GradeStudentFile(model, optimum, file, options.FirstFactor));
         if (!grades.back().Error.isEmpty()) {
-            io.err << "meresszim-tanar: „" << file.toStdString()
-                   << "”: " << grades.back().Error.toStdString() << "\n";
+            io.err << "meresszim-tanar: " << TanarQuotedName(file) << ": "
+                   << grades.back().Error.toStdString() << "\n";
             code = Failure;
         }
     }
     if (!options.PlotDir.isEmpty()) {
         if (!QDir().mkpath(options.PlotDir)) {
-            io.err << "meresszim-tanar: a(z) „" << options.PlotDir.toStdString()
-                   << "” mappa nem hozható létre.\n";
+            io.err << "meresszim-tanar: a(z) " << TanarQuotedName(options.PlotDir)
+                   << " mappa nem hozható létre.\n";
             return Failure;
         }
         std::set<QString> taken;
@@ -179,8 +180,8 @@ int RunPlot(const HiddenModel& model, const QStringList& files, const Options& o
     if (!files.isEmpty()) {
         grade = GradeStudentFile(model, optimum, files.front(), options.FirstFactor);
         if (!grade->Error.isEmpty()) {
-            io.err << "meresszim-tanar: „" << files.front().toStdString()
-                   << "”: " << grade->Error.toStdString() << "\n";
+            io.err << "meresszim-tanar: " << TanarQuotedName(files.front()) << ": "
+                   << grade->Error.toStdString() << "\n";
             return Failure;
         }
     }

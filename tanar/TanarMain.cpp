@@ -1,4 +1,5 @@
 // meresszim-tanar: the instructor's key to the hidden experiment of this build.
+#include "FileNameText.h"
 #include "TanarCli.h"
 
 #include <QGuiApplication>
@@ -23,10 +24,8 @@ void WithoutRuntimeFolderNotice(QtMsgType type, const QMessageLogContext& contex
 
 int main(int argc, char* argv[]) {
     QtDefaultHandler = qInstallMessageHandler(WithoutRuntimeFolderNotice);
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
-    }
+    // Byte-exact: a file name that is not UTF-8 reaches the file system as it was typed.
+    const QStringList arguments = ArgumentsFromArgv(argc, argv);
     // Pictures are drawn off screen: the program never opens a window, and without pictures
     // it needs no graphics at all.
     std::unique_ptr<QCoreApplication> app;
@@ -37,7 +36,7 @@ int main(int argc, char* argv[]) {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     TanarStreams io{std::cout, std::cerr};
-    const int code = RunTanar(QCoreApplication::arguments(), io);
+    const int code = RunTanar(arguments, io);
     std::cout.flush();
     return std::cout.fail() && code == 0 ? 1 : code;
 }

@@ -10,6 +10,17 @@ namespace {
 
 constexpr std::size_t ChunkBytes = 1 << 20;
 
+// A chunk, or less for an input known to be smaller: one more byte than it holds lets the
+// first read show the end. A file that grows meanwhile is still read whole, in more reads.
+std::size_t BufferBytes(const CsvInput& input, std::uint64_t start) {
+    const std::uint64_t size = input.SizeHint();
+    if (size == 0) {
+        return ChunkBytes;
+    }
+    const std::uint64_t left = size > start ? size - start : 0;
+    return static_cast<std::size_t>(std::clamp<std::uint64_t>(left + 1, 4096, ChunkBytes));
+}
+
 std::string UnclosedQuote(std::uint64_t line) {
     return "A(z) " + std::to_string(line) + ". sorban kezdődő idézőjeles mező nincs lezárva.";
 }
@@ -22,7 +33,7 @@ CsvScanner::CsvScanner(CsvInput& input, std::uint64_t start, char separator, boo
     , separator_(separator)
     , keepRaw_(keepRaw)
     , census_(census)
-    , buffer_(ChunkBytes)
+    , buffer_(BufferBytes(input, start))
     , bufferOffset_(start) {}
 
 bool CsvScanner::Fill() {
@@ -163,7 +174,7 @@ bool CsvScanner::Next(CsvRecord& record) {
 char DetectCsvSeparator(CsvInput& input, std::uint64_t start) {
     std::size_t comma = 0, semicolon = 0, tab = 0;
     bool quoted = false;
-    std::vector<char> buffer(ChunkBytes);
+    std::vector<char> buffer(BufferBytes(input, start));
     std::uint64_t offset = start;
     for (bool done = false; !done;) {
         const long n = input.ReadAt(offset, buffer.data(), buffer.size());

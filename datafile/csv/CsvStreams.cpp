@@ -1,5 +1,6 @@
 #include "CsvStreams.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,11 @@ long CsvFileInput::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) 
         }
         return static_cast<long>(n);
     }
+}
+
+std::uint64_t CsvFileInput::SizeHint() const {
+    struct stat st {};
+    return fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
 long CsvMemoryInput::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {

@@ -13,6 +13,9 @@ public:
     virtual ~CsvInput() = default;
     // Up to `size` bytes from `offset`; 0 at the end, -1 on failure with errno set.
     virtual long ReadAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
+    // How many bytes the input holds as far as it knows (0: not known), so that readers size
+    // their buffers to a small input.
+    virtual std::uint64_t SizeHint() const { return 0; }
 };
 
 class CsvFileInput final : public CsvInput {
@@ -20,6 +23,7 @@ public:
     explicit CsvFileInput(int fd)
         : fd_(fd) {}
     long ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
+    std::uint64_t SizeHint() const override;
 
 private:
     int fd_;
@@ -30,6 +34,7 @@ public:
     explicit CsvMemoryInput(std::string_view bytes)
         : bytes_(bytes) {}
     long ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
+    std::uint64_t SizeHint() const override { return bytes_.size(); }
 
 private:
     std::string_view bytes_;

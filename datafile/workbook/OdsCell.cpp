@@ -2,6 +2,7 @@
 
 #include "OdsNames.h"
 #include "StaTable.h"
+#include "WorkbookLimits.h"
 #include "WorkbookNumbers.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@ void OdsCellReader::Start(const QXmlStreamAttributes& attributes) {
     content = false;
     value = StaEmptyCell;
     formula = false;
+    overlong = false;
     type_ = ValueType::None;
     valueText_.truncate(0); // keeps its storage for the next cell
     stringValue_.clear();
@@ -84,7 +86,7 @@ void OdsCellReader::StartChild(QStringView namespaceUri, QStringView localName, 
     if (depth == 1) {
         if (namespaceUri == OdsTextNs && (localName == u"p" || localName == u"h")) {
             if (anyParagraph_) {
-                text_.append(u'\n');
+                Append(u"\n");
             }
             anyParagraph_ = true;
             paragraphDepth_ = depth;
@@ -104,11 +106,11 @@ void OdsCellReader::StartChild(QStringView namespaceUri, QStringView localName, 
             if (!c.isEmpty() && (!WorkbookParseNumber(c, n) || n < 1)) {
                 n = 1;
             }
-            text_.append(QString(static_cast<qsizetype>(std::min(n, 1000.0)), u' '));
+            Append(QString(static_cast<qsizetype>(std::min(n, 1000.0)), u' '));
         } else if (localName == u"tab") {
-            text_.append(u'\t');
+            Append(u"\t");
         } else if (localName == u"line-break") {
-            text_.append(u'\n');
+            Append(u"\n");
         } else if (localName == u"note" || localName == u"ruby-text") {
             skipDepth_ = depth;
         }
@@ -127,8 +129,16 @@ void OdsCellReader::EndChild(int depth) {
 
 void OdsCellReader::Characters(QStringView text) {
     if (paragraphDepth_ != 0 && skipDepth_ == 0) {
-        text_.append(text);
+        Append(text);
     }
+}
+
+void OdsCellReader::Append(QStringView text) {
+    if (text_.size() + text.size() > WorkbookMaxTextChars) {
+        overlong = true;
+        return;
+    }
+    text_.append(text);
 }
 
 void OdsCellReader::Finish(double nullDate) {

@@ -28,11 +28,14 @@ public:
     bool content = false;    // a value, a formula or text
     double value = 0;        // NaN when it holds no number
     bool formula = false;
+    bool overlong = false; // its text went beyond WorkbookMaxTextChars (the rest dropped)
 
     // The text a header cell gives as a variable name.
     QString NameText() const;
 
 private:
+    void Append(QStringView text);
+
     enum class ValueType : std::uint8_t { None, Number, Date, Time, Boolean, String, Other };
     ValueType type_ = ValueType::None;
     QString valueText_; // office:value, office:date-value ... as the type says

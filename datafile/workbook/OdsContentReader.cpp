@@ -2,8 +2,10 @@
 
 #include "OdsCell.h"
 #include "OdsNames.h"
+#include "WorkbookLimits.h"
 #include "WorkbookNumbers.h"
 #include "WorkbookXml.h"
+#include "WorkbookXmlGuard.h"
 
 #include <QXmlStreamReader>
 
@@ -33,6 +35,8 @@ OdsScanStatus FromGrid(WorkbookGridStatus status) {
         return OdsScanStatus::Ok;
     case WorkbookGridStatus::TooLarge:
         return OdsScanStatus::TooLarge;
+    case WorkbookGridStatus::TooManyCells:
+        return OdsScanStatus::Limit;
     case WorkbookGridStatus::OutOfMemory:
         return OdsScanStatus::OutOfMemory;
     }
@@ -89,6 +93,10 @@ public:
                                       .value(OdsTableNs.toString(), QStringLiteral("name"))
                                       .toString();
                 const OdsScanStatus status = Table();
+                if (status == OdsScanStatus::Limit) {
+                    detail = limit_;
+                    return status;
+                }
                 if (status != OdsScanStatus::Ok || reader_.hasError()) {
                     if (status == OdsScanStatus::Ok) {
                         break;
@@ -173,6 +181,10 @@ private:
                 continue;
             }
             ReadCell();
+            if (cell_.overlong && row == 1) {
+                limit_ = WorkbookLimitText();
+                return OdsScanStatus::Limit;
+            }
             if (cell_.content) {
                 if (column > WorkbookMaxColumns) {
                     return OdsScanStatus::TooLarge;
@@ -183,6 +195,19 @@ private:
             column += cell_.repeat;
         }
         if (!cells_.empty()) {
+            // The whole repeated block is weighed before any of it is set.
+            const RowCell& widest = *std::max_element(
+                cells_.begin(), cells_.end(), [](const RowCell& a, const RowCell& b) {
+                    return a.first + a.count < b.first + b.count;
+                });
+            const WorkbookGridStatus fits = scan_.grid.CanReach(
+                widest.first + widest.count - 1, std::min(row + repeat - 1, WorkbookMaxRows + 1));
+            if (fits != WorkbookGridStatus::Ok) {
+                if (fits == WorkbookGridStatus::TooManyCells) {
+                    limit_ = WorkbookLimitCells();
+                }
+                return FromGrid(fits);
+            }
             for (std::int64_t r = row; r < row + repeat; ++r) {
                 if (r > WorkbookMaxRows) {
                     return OdsScanStatus::TooLarge;
@@ -193,6 +218,9 @@ private:
                             r == 1 ? scan_.grid.SetName(k, c.name.toStdString())
                                    : scan_.grid.SetValue(k, r, c.value);
                         if (status != WorkbookGridStatus::Ok) {
+                            if (status == WorkbookGridStatus::TooManyCells) {
+                                limit_ = WorkbookLimitCells();
+                            }
                             return FromGrid(status);
                         }
                     }
@@ -210,6 +238,7 @@ private:
     }
 
     QXmlStreamReader reader_;
+    QString limit_; // the bound a Limit status went beyond
     OdsScan& scan_;
     OdsCellReader cell_;
     double nullDate_ = OdsDefaultNullDate();
@@ -219,5 +248,11 @@ private:
 } // namespace
 
 OdsScanStatus OdsScanContent(QIODevice& content, OdsScan& scan, QString& detail) {
-    return ContentScanner(content, scan).Run(detail);
+    WorkbookXmlGuard guard(content);
+    const OdsScanStatus status = ContentScanner(guard, scan).Run(detail);
+    if (!guard.Exceeded().isEmpty()) {
+        detail = guard.Exceeded();
+        return OdsScanStatus::Limit;
+    }
+    return status;
 }

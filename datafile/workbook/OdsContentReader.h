@@ -7,7 +7,8 @@
 #include <QIODevice>
 #include <QString>
 
-enum class OdsScanStatus { Ok, Damaged, NoTable, TooLarge, OutOfMemory };
+// Limit: beyond a bound of WorkbookLimits.h, which `detail` names.
+enum class OdsScanStatus { Ok, Damaged, NoTable, TooLarge, Limit, OutOfMemory };
 
 struct OdsScan {
     WorkbookGrid grid;

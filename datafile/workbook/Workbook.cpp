@@ -6,6 +6,7 @@
 #include "StaMessages.h"
 #include "WorkbookDetect.h"
 #include "WorkbookFdDevice.h"
+#include "WorkbookLimits.h"
 #include "WorkbookNewColumns.h"
 #include "WorkbookNumbers.h"
 #include "WorkbookStaleFormulas.h"
@@ -83,6 +84,11 @@ std::string TooLarge(const std::string& label) {
            "1 048 576 sora vagy 16 384 oszlopa van.";
 }
 
+// A file beyond a bound of WorkbookLimits.h: `bound` names it.
+std::string BeyondLimit(const std::string& label, const QString& bound) {
+    return "A(z) " + Quoted(label) + " munkafüzet nem tölthető be: " + bound.toStdString() + ".";
+}
+
 std::string OutOfMemory(const std::string& label) {
     return "Nincs elég memória a(z) " + Quoted(label) + " munkafüzet betöltéséhez.";
 }
@@ -115,6 +121,9 @@ StaStatus TakeTable(WorkbookGrid& grid, const std::string& label, std::unique_pt
         return StaOk;
     case WorkbookGridStatus::TooLarge:
         error = TooLarge(label);
+        return StaErrMemory;
+    case WorkbookGridStatus::TooManyCells:
+        error = BeyondLimit(label, WorkbookLimitCells());
         return StaErrMemory;
     case WorkbookGridStatus::OutOfMemory:
         break;
@@ -160,6 +169,10 @@ StaStatus LoadXlsx(WorkbookZipSource& zip, WorkbookDocument::State& state, const
         error = TooLarge(label);
         return StaErrMemory;
     }
+    if (status == XlsxScanStatus::Limit) {
+        error = BeyondLimit(label, detail);
+        return StaErrMemory;
+    }
     if (status == XlsxScanStatus::OutOfMemory) {
         error = OutOfMemory(label);
         return StaErrMemory;
@@ -177,7 +190,12 @@ StaStatus LoadXlsx(WorkbookZipSource& zip, WorkbookDocument::State& state, const
         wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
         std::map<std::int64_t, QString> strings;
         std::unique_ptr<QuaZipFile> sst = zip.OpenPart(state.layout.sharedStringsPart);
-        if (!sst || !XlsxReadSharedStrings(*sst, wanted, strings)) {
+        QString exceeded;
+        if (!sst || !XlsxReadSharedStrings(*sst, wanted, strings, exceeded)) {
+            if (!exceeded.isEmpty()) {
+                error = BeyondLimit(label, exceeded);
+                return StaErrMemory;
+            }
             return Fail(label, device,
                         Damaged(label, QStringLiteral("hibás a közös szövegek táblája")), error);
         }
@@ -202,6 +220,12 @@ StaStatus LoadXlsx(WorkbookZipSource& zip, WorkbookDocument::State& state, const
     state.lastColumn = scan.lastColumn;
     state.hasDimension = scan.hasDimension;
     const StaStatus taken = TakeTable(scan.grid, label, table, error);
+    // A large table is saved by rewriting its sheet, so that its cells are not held twice.
+    if (taken == StaOk && state.places.valid &&
+        static_cast<std::int64_t>(table->Columns().size()) * table->CaseCount() >
+            WorkbookMaxSnapshotCells) {
+        state.places = XlsxSheetPlaces{};
+    }
     if (taken == StaOk && state.places.valid) {
         try {
             for (const StaColumn& column : table->Columns()) {
@@ -240,6 +264,9 @@ StaStatus LoadOds(WorkbookZipSource& zip, WorkbookDocument::State& state, const 
         return Fail(label, device, Damaged(label, detail), error);
     case OdsScanStatus::TooLarge:
         error = TooLarge(label);
+        return StaErrMemory;
+    case OdsScanStatus::Limit:
+        error = BeyondLimit(label, detail);
         return StaErrMemory;
     case OdsScanStatus::OutOfMemory:
         error = OutOfMemory(label);
@@ -288,7 +315,14 @@ StaStatus LoadPackage(WorkbookDocument::State& state, const std::string& label,
         return Fail(label, *state.source, "A(z) " + Quoted(label) + " fájl nem munkafüzet.", error);
     }
     WorkbookZipSource zip;
-    if (!zip.Open(*state.source) || !zip.EntriesReadable()) {
+    if (!zip.Open(*state.source)) {
+        if (!zip.Refusal().isEmpty()) {
+            error = BeyondLimit(label, zip.Refusal());
+            return StaErrIo;
+        }
+        return Fail(label, *state.source, Damaged(label, QString()), error);
+    }
+    if (!zip.EntriesReadable()) {
         return Fail(label, *state.source, Damaged(label, QString()), error);
     }
     QString foreign;

@@ -73,6 +73,9 @@ WorkbookProbe ProbeCompoundFile(QIODevice& device) {
 WorkbookProbe ProbeZip(QIODevice& device) {
     WorkbookZipSource zip;
     if (!zip.Open(device)) {
+        if (!zip.Refusal().isEmpty()) {
+            return Damaged(QStringLiteral("munkafüzet, amely nem tölthető be: ") + zip.Refusal());
+        }
         return Damaged(QStringLiteral("sérült vagy csonka ZIP-archívum"));
     }
     QString foreign;

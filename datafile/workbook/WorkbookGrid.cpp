@@ -1,6 +1,7 @@
 #include "WorkbookGrid.h"
 
 #include "StaFormat.h"
+#include "WorkbookLimits.h"
 #include "WorkbookNumbers.h"
 
 #include <algorithm>
@@ -9,9 +10,21 @@
 WorkbookGrid::WorkbookGrid(std::int64_t expectedRows)
     : expectedRows_(std::clamp<std::int64_t>(expectedRows, 0, WorkbookMaxRows)) {}
 
-WorkbookGridStatus WorkbookGrid::Reach(std::int64_t column, std::int64_t row) {
+WorkbookGridStatus WorkbookGrid::CanReach(std::int64_t column, std::int64_t row) const {
     if (column < 1 || column > WorkbookMaxColumns || row < 1 || row > WorkbookMaxRows) {
         return WorkbookGridStatus::TooLarge;
+    }
+    const std::int64_t columns = std::max(maxColumn_, column);
+    const std::int64_t cases = std::max(maxRow_, row) - 1;
+    if (columns * cases > WorkbookMaxCells) {
+        return WorkbookGridStatus::TooManyCells;
+    }
+    return WorkbookGridStatus::Ok;
+}
+
+WorkbookGridStatus WorkbookGrid::Reach(std::int64_t column, std::int64_t row) {
+    if (const WorkbookGridStatus status = CanReach(column, row); status != WorkbookGridStatus::Ok) {
+        return status;
     }
     try {
         if (static_cast<std::int64_t>(columns_.size()) < column) {

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-enum class WorkbookGridStatus { Ok, TooLarge, OutOfMemory };
+// TooManyCells: the used range would go beyond WorkbookMaxCells (WorkbookLimits.h).
+enum class WorkbookGridStatus { Ok, TooLarge, TooManyCells, OutOfMemory };
 
 class WorkbookGrid {
 public:
@@ -21,6 +22,9 @@ public:
     WorkbookGridStatus SetName(std::int64_t column, std::string name);
     // Row 2 on: a cell with content; NaN for text, errors and the like.
     WorkbookGridStatus SetValue(std::int64_t column, std::int64_t row, double value);
+    // Whether cells up to `column` and `row` would keep the used range within its bound, asked
+    // before a repeated row sets them one by one.
+    WorkbookGridStatus CanReach(std::int64_t column, std::int64_t row) const;
 
     std::int64_t ColumnCount() const { return maxColumn_; }
     std::int64_t CaseCount() const { return maxRow_ > 1 ? maxRow_ - 1 : 0; }

@@ -1,5 +1,8 @@
 #include "WorkbookZip.h"
 
+#include "TextEcho.h"
+#include "WorkbookLimits.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -88,8 +91,58 @@ bool WorkbookZipSource::Open(QIODevice& device) {
     if (!device.isOpen() || !device.seek(0) || !zip_.open(QuaZip::mdUnzip)) {
         return false;
     }
+    // The count comes from the archive's end record: known before any entry is listed.
+    if (zip_.getEntriesCount() > WorkbookMaxEntries) {
+        refusal_ = WorkbookLimitEntries();
+        return false;
+    }
     entries_ = zip_.getFileInfoList64();
-    return zip_.getZipError() == UNZ_OK;
+    return zip_.getZipError() == UNZ_OK && CheckEntries();
+}
+
+namespace {
+
+QString Echoed(const QString& name) {
+    return QString::fromStdString(EchoText(name.toStdString()));
+}
+
+} // namespace
+
+bool WorkbookZipSource::CheckEntries() {
+    // Minizip reads no more of an entry than the size the archive states, so the stated sizes
+    // bound what reading can inflate.
+    std::int64_t total = 0;
+    for (const QuaZipFileInfo64& e : entries_) {
+        const auto size = static_cast<std::int64_t>(e.uncompressedSize);
+        const auto stored = static_cast<std::int64_t>(e.compressedSize);
+        if (size > WorkbookMaxPartBytes) {
+            refusal_ = WorkbookLimitPart(Echoed(e.name));
+            return false;
+        }
+        if (size > WorkbookRatioFromBytes &&
+            size / std::max<std::int64_t>(stored, 1) > WorkbookMaxRatio) {
+            refusal_ = WorkbookLimitRatio(Echoed(e.name));
+            return false;
+        }
+        total += size;
+    }
+    if (total > WorkbookMaxPackageBytes) {
+        refusal_ = WorkbookLimitPackage();
+        return false;
+    }
+    // Parts are found without regard to case, so names that differ only in case are one name.
+    QList<QString> names;
+    names.reserve(entries_.size());
+    for (const QuaZipFileInfo64& e : entries_) {
+        names.push_back(e.name.toCaseFolded());
+    }
+    std::sort(names.begin(), names.end());
+    const auto twice = std::adjacent_find(names.begin(), names.end());
+    if (twice != names.end()) {
+        refusal_ = QStringLiteral("a csomagban két rész neve azonos („%1”)").arg(Echoed(*twice));
+        return false;
+    }
+    return true;
 }
 
 bool WorkbookZipSource::EntriesReadable() {

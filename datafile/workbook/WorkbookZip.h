@@ -17,8 +17,12 @@
 // An open package, read from a seekable device that stays the caller's.
 class WorkbookZipSource {
 public:
-    // False when the device holds no zip archive QuaZip can read.
+    // False when the device holds no zip archive QuaZip can read, or one that Refusal() says
+    // we do not read.
     bool Open(QIODevice& device);
+    // Why an archive that opened is refused: two entries of one name (readers would disagree
+    // on which is the part), or a bound of WorkbookLimits.h; Hungarian words, empty otherwise.
+    const QString& Refusal() const { return refusal_; }
     // Whether every entry's local header can be read, so that a save can copy every entry.
     bool EntriesReadable();
     const QList<QuaZipFileInfo64>& Entries() const { return entries_; }
@@ -35,8 +39,11 @@ public:
     static bool ClosePart(QuaZipFile& part);
 
 private:
+    bool CheckEntries();
+
     QuaZip zip_;
     QList<QuaZipFileInfo64> entries_;
+    QString refusal_;
 };
 
 // A new package written to a seekable device that stays the caller's. Local headers carry

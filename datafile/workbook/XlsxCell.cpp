@@ -1,6 +1,7 @@
 #include "XlsxCell.h"
 
 #include "StaTable.h"
+#include "WorkbookLimits.h"
 #include "WorkbookNumbers.h"
 #include "WorkbookXml.h"
 
@@ -85,6 +86,7 @@ QString XlsxEncodeEscapes(QStringView text) {
 
 void XlsxCellReader::Start(const QXmlStreamAttributes& attributes) {
     column = 0;
+    overlong = false;
     row = 0;
     kind = XlsxCellKind::Number;
     content = false;
@@ -170,11 +172,12 @@ void XlsxCellReader::Characters(QStringView text) {
     if (collectDepth_ == 0) {
         return;
     }
-    if (parts_[collectDepth_] == Part::V) {
-        valueText_.append(text);
-    } else {
-        inlineText_.append(text);
+    QString& into = parts_[collectDepth_] == Part::V ? valueText_ : inlineText_;
+    if (into.size() + text.size() > WorkbookMaxTextChars) {
+        overlong = true;
+        return;
     }
+    into.append(text);
 }
 
 void XlsxCellReader::Finish(bool date1904) {

@@ -37,8 +37,9 @@ public:
     std::int64_t column = 0; // from the r attribute; 0 when it has none
     std::int64_t row = 0;
     XlsxCellKind kind = XlsxCellKind::Number;
-    bool content = false; // a value, a formula or text
-    double value = 0;     // NaN when it holds no number
+    bool content = false;  // a value, a formula or text
+    bool overlong = false; // its text went beyond WorkbookMaxTextChars (the rest dropped)
+    double value = 0;      // NaN when it holds no number
     std::int64_t sharedString = -1;
     bool formula = false;
     bool sharedFormulaMaster = false;    // <f t="shared" ref=...>: others take its formula

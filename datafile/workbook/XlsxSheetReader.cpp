@@ -4,7 +4,9 @@
 #include "XlsxCell.h"
 
 #include "WorkbookByteMap.h"
+#include "WorkbookLimits.h"
 #include "WorkbookNumbers.h"
+#include "WorkbookXmlGuard.h"
 
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -21,6 +23,8 @@ XlsxScanStatus FromGrid(WorkbookGridStatus status) {
         return XlsxScanStatus::Ok;
     case WorkbookGridStatus::TooLarge:
         return XlsxScanStatus::TooLarge;
+    case WorkbookGridStatus::TooManyCells:
+        return XlsxScanStatus::Limit;
     case WorkbookGridStatus::OutOfMemory:
         return XlsxScanStatus::OutOfMemory;
     }
@@ -105,6 +109,10 @@ public:
                 elementEnd_ = reader_.characterOffset();
             }
         }
+        if (status == XlsxScanStatus::Limit) {
+            detail = limit_;
+            return status;
+        }
         if (reader_.hasError()) {
             detail = WorkbookXmlErrorDetail(reader_);
             return XlsxScanStatus::Damaged;
@@ -186,6 +194,10 @@ private:
             }
             ReadCell();
             cellsEnd = reader_.characterOffset();
+            if (cell_.overlong) {
+                limit_ = WorkbookLimitText();
+                return XlsxScanStatus::Limit;
+            }
             const std::int64_t column = cell_.column != 0 ? cell_.column : lastColumn + 1;
             if (column > WorkbookMaxColumns) {
                 return XlsxScanStatus::TooLarge;
@@ -211,6 +223,9 @@ private:
                 status = scan_.grid.SetValue(column, row, cell_.value);
             }
             if (status != WorkbookGridStatus::Ok) {
+                if (status == WorkbookGridStatus::TooManyCells) {
+                    limit_ = WorkbookLimitCells();
+                }
                 return FromGrid(status);
             }
         }
@@ -374,6 +389,7 @@ private:
     }
 
     QXmlStreamReader reader_;
+    QString limit_; // the bound a Limit status went beyond
     bool date1904_;
     qint64 partSize_;
     XlsxSheetScan& scan_;
@@ -388,15 +404,22 @@ private:
 
 XlsxScanStatus XlsxScanSheet(QIODevice& part, bool date1904, qint64 partSize, XlsxSheetScan& scan,
                              QString& detail, XlsxSheetPlaces* places) {
-    return SheetScanner(part, date1904, partSize, scan, places).Run(detail);
+    WorkbookXmlGuard guard(part);
+    const XlsxScanStatus status = SheetScanner(guard, date1904, partSize, scan, places).Run(detail);
+    if (!guard.Exceeded().isEmpty()) {
+        detail = guard.Exceeded();
+        return XlsxScanStatus::Limit;
+    }
+    return status;
 }
 
 bool XlsxReadSharedStrings(QIODevice& part, const std::vector<std::int64_t>& wanted,
-                           std::map<std::int64_t, QString>& strings) {
+                           std::map<std::int64_t, QString>& strings, QString& exceeded) {
     if (wanted.empty()) {
         return true;
     }
-    QXmlStreamReader reader(&part);
+    WorkbookXmlGuard guard(part);
+    QXmlStreamReader reader(&guard);
     std::int64_t index = -1;
     std::size_t next = 0; // the next wanted index
     int depth = 0;
@@ -436,8 +459,13 @@ bool XlsxReadSharedStrings(QIODevice& part, const std::vector<std::int64_t>& wan
             }
             --depth;
         } else if (token == QXmlStreamReader::Characters && collect) {
+            if (text.size() + reader.text().size() > WorkbookMaxTextChars) {
+                exceeded = WorkbookLimitText();
+                return false;
+            }
             text.append(reader.text());
         }
     }
+    exceeded = guard.Exceeded();
     return !reader.hasError();
 }

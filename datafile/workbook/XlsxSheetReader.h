@@ -28,7 +28,8 @@ struct XlsxSheetScan {
     bool hasDimension = false;
 };
 
-enum class XlsxScanStatus { Ok, Damaged, TooLarge, OutOfMemory };
+// Limit: beyond a bound of WorkbookLimits.h, which `detail` names.
+enum class XlsxScanStatus { Ok, Damaged, TooLarge, Limit, OutOfMemory };
 
 // With `places`, also notes where the sheet's rows are, for a later save that only adds
 // cells (XlsxSheetSplice); `places->valid` says whether that worked.
@@ -38,5 +39,6 @@ XlsxScanStatus XlsxScanSheet(QIODevice& part, bool date1904, qint64 partSize, Xl
                              QString& detail, XlsxSheetPlaces* places = nullptr);
 
 // Reads the strings with the given indices (sorted) from the shared-string table.
+// `exceeded` names a bound of WorkbookLimits.h the table went beyond (then false).
 bool XlsxReadSharedStrings(QIODevice& part, const std::vector<std::int64_t>& wanted,
-                           std::map<std::int64_t, QString>& strings);
+                           std::map<std::int64_t, QString>& strings, QString& exceeded);

@@ -331,8 +331,8 @@ INSTANTIATE_TEST_SUITE_P(
                 R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1048576"><c r="XFD1048576"><v>1</v></c></row></sheetData></worksheet>)"),
             {},
             StaErrMemory,
-            "munkafüzet első munkalapja túl nagy: nem fér el a memóriában, vagy több "
-            "mint 1 048 576 sora vagy 16 384 oszlopa van."},
+            "munkafüzet nem tölthető be: az első munkalap használt területe több mint 25 000 000 "
+            "cella (változók × esetek), ennyit ez a program nem tölt be."},
         FailureCase{"DamagedPartTheSheetDoesNotNeed",
                     {},
                     [] {

@@ -158,6 +158,30 @@ private Q_SLOTS:
         QWhatsThis::hideText();
     }
 
+    // Deeply nested tables froze the window (25) or crashed it (5,000); pictures each within
+    // their bound could together fill the memory. Such a page is replaced by a message.
+    void pagesBeyondTheirBoundsShowAMessage_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("5000 nested tables") << "Tablak5000.htm"
+                                            << "táblázat van egymásba";
+        QTest::newRow("25 nested tables") << "Tablak25.htm"
+                                          << "táblázat van egymásba";
+        QTest::newRow("pictures together") << "Kepek.htm"
+                                           << "képei együtt túl nagyok";
+    }
+
+    void pagesBeyondTheirBoundsShowAMessage() {
+        QFETCH(QString, page);
+        QFETCH(QString, reason);
+        browser->setSource(ChmTextBrowser::TopicUrl(page));
+        browser->viewport()->grab();
+        const QString text = browser->toPlainText();
+        QVERIFY2(text.contains(QStringLiteral("nem jeleníthető meg")), qPrintable(text.left(200)));
+        QVERIFY2(text.contains(reason), qPrintable(text.left(200)));
+        QVERIFY(!text.contains(QStringLiteral("mély")));
+    }
+
     void deepContentsAreBounded() {
         const auto* contents = window->findChild<QTreeWidget*>(QStringLiteral("Contents"));
         int items = 0;

@@ -1,0 +1,16 @@
+#include "ShownName.h"
+
+#include "FileNameText.h"
+#include "StaMessages.h"
+#include "TextEcho.h"
+
+#include <limits>
+
+std::string TanarQuotedName(const QString& path) {
+    return StaMessage::Quoted(EncodeArgument(path).toStdString());
+}
+
+QString TanarShownName(const QString& path) {
+    return QString::fromStdString(
+        EchoText(EncodeArgument(path).toStdString(), std::numeric_limits<std::size_t>::max()));
+}
