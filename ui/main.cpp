@@ -7,6 +7,9 @@
 #include "QtUserDialogs.h"
 #include "SignalExit.h"
 #include "Startup.h"
+#include "StudentIdDialog.h"
+#include "StudentSession.h"
+#include "BuildSecret.h"
 #include "WhatsThisSource.h"
 
 #include <QApplication>
@@ -50,7 +53,25 @@ int main(int argc, char* argv[]) {
         }
     });
     try {
-        window = Main(state, ConfigTextTable::Shipped(), services);
+        const auto session = StartStudentSession(
+            ConfigTextTable::Shipped(), BuiltInSeal().Key, StudentIdStore(),
+            []() -> std::optional<QString> {
+                StudentIdDialog dialog;
+                if (dialog.exec() != QDialog::Accepted) {
+                    return std::nullopt;
+                }
+                return dialog.StudentId();
+            });
+        if (!session) {
+            return StartupFailureExitStatus;
+        }
+        if (!session->StudentId.isEmpty()) {
+            state.RowChecks.emplace(BuiltInSeal().Key, session->StudentId);
+        }
+        window = Main(state, session->Table, services);
+        if (window) {
+            window->setWindowTitle(StudentWindowTitle(window->windowTitle(), session->StudentId));
+        }
     } catch (const ConfigError& error) {
         ReportStartupFailure(dialogs, error);
     }
