@@ -1,5 +1,7 @@
 #include "ConfigText.h"
 
+#include <QStringList>
+
 ConfigError::ConfigError(int id, const QString& message)
     : std::runtime_error(message.toStdString())
     , id_(id)

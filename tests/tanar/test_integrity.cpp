@@ -8,6 +8,7 @@
 #include "StudentVariant.h"
 #include "TanarFixture.h"
 
+#include <QJsonArray>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
