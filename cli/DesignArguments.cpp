@@ -1,5 +1,6 @@
 #include "DesignArguments.h"
 
+#include "BuildSecret.h"
 #include "CliMessages.h"
 #include "CliParser.h"
 #include "ConfigText.h"
@@ -7,7 +8,6 @@
 #include "StartupConfig.h"
 #include "StudentIdStore.h"
 #include "StudentVariant.h"
-#include "BuildSecret.h"
 
 namespace {
 

@@ -23,8 +23,8 @@ QByteArray OpenSealedTable(const SealedTable& sealed) {
     }
     QByteArray text(static_cast<qsizetype>(sealed.Box.size() - crypto_secretbox_MACBYTES),
                     Qt::Uninitialized);
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(text.data()),
-                                   sealed.Box.data(), sealed.Box.size(), sealed.Nonce.data(),
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(text.data()), sealed.Box.data(),
+                                   sealed.Box.size(), sealed.Nonce.data(),
                                    sealed.Key.data()) != 0) {
         throw Damaged();
     }

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <span>
 
-inline constexpr std::size_t BuildKeySize = 32;   // crypto_secretbox_KEYBYTES
-inline constexpr std::size_t SealNonceSize = 24;  // crypto_secretbox_NONCEBYTES
-inline constexpr std::size_t SealTagSize = 16;    // crypto_secretbox_MACBYTES
+inline constexpr std::size_t BuildKeySize = 32;  // crypto_secretbox_KEYBYTES
+inline constexpr std::size_t SealNonceSize = 24; // crypto_secretbox_NONCEBYTES
+inline constexpr std::size_t SealTagSize = 16;   // crypto_secretbox_MACBYTES
 
 struct SealedTable {
     std::span<const unsigned char> Key;

@@ -28,7 +28,9 @@ double Symmetric(const unsigned char* bytes) {
     return static_cast<double>(value >> 11) / 4503599627370496.0 - 1.0; // 2^53 / 2 = 2^52
 }
 
-QString Number(double value) { return QString::number(value, 'g', 17); }
+QString Number(double value) {
+    return QString::number(value, 'g', 17);
+}
 
 } // namespace
 
@@ -47,7 +49,9 @@ bool IsStudentId(const QString& text) {
     return pattern.match(text).hasMatch();
 }
 
-QString NormalizedStudentId(const QString& text) { return text.trimmed().toUpper(); }
+QString NormalizedStudentId(const QString& text) {
+    return text.trimmed().toUpper();
+}
 
 VariantOffsets DeriveVariant(std::span<const unsigned char> buildKey, const QString& studentId,
                              const VariantSpread& spread) {

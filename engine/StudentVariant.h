@@ -13,10 +13,10 @@
 #include <span>
 
 namespace VariantId {
-inline constexpr int Enabled = 300;     // boolean: 1 on, 0 (or absent) off
-inline constexpr int ShiftA = 301;      // largest move of the optimum along factor A, coded
-inline constexpr int ShiftB = 302;      // the same along factor B
-inline constexpr int Scale = 303;       // largest relative change of the quadratic part
+inline constexpr int Enabled = 300; // boolean: 1 on, 0 (or absent) off
+inline constexpr int ShiftA = 301;  // largest move of the optimum along factor A, coded
+inline constexpr int ShiftB = 302;  // the same along factor B
+inline constexpr int Scale = 303;   // largest relative change of the quadratic part
 inline constexpr int First = Enabled;
 inline constexpr int Last = Scale;
 } // namespace VariantId
@@ -29,9 +29,9 @@ struct VariantSpread {
 
 // Where one student's model stands relative to the table's.
 struct VariantOffsets {
-    double ShiftA = 0;   // added to zA's centres (c1, c5, c8)
-    double ShiftB = 0;   // added to zB's centres (c3, c6, c10)
-    double Scale = 1;    // multiplies c0, c2 and c4
+    double ShiftA = 0; // added to zA's centres (c1, c5, c8)
+    double ShiftB = 0; // added to zB's centres (c3, c6, c10)
+    double Scale = 1;  // multiplies c0, c2 and c4
 };
 
 // The table's spread when its variants are switched on; nullopt when they are off. Throws

@@ -2,9 +2,27 @@
 
 #include "StudentVariant.h"
 
+#include <vector>
+
 namespace {
 
-ConfigProblem Problem(int id, const QString& message) { return {id, message}; }
+ConfigProblem Problem(int id, const QString& message) {
+    return {id, message};
+}
+
+// With a decimal comma, as the table and the check's other messages write numbers.
+QString Decimal(double value) {
+    return QString::number(value).replace(u'.', u',');
+}
+
+// The ends of a spread and the table's own value between them; the table's value alone when
+// nothing moves.
+std::vector<double> Extremes(double spread) {
+    if (spread == 0) {
+        return {0.0};
+    }
+    return {-spread, 0.0, spread};
+}
 
 } // namespace
 
@@ -40,19 +58,17 @@ void CheckVariants(const ConfigTextTable& config, ConfigCheckResult& result) {
     if (!result.Ok()) {
         return;
     }
-    for (const double a : {-spread->ShiftA, 0.0, spread->ShiftA}) {
-        for (const double b : {-spread->ShiftB, 0.0, spread->ShiftB}) {
-            for (const double k : {1 - spread->Scale, 1 + spread->Scale}) {
-                const ConfigCheckResult extreme = CheckConfiguration(ApplyVariant(config, {a, b, k}));
+    for (const double a : Extremes(spread->ShiftA)) {
+        for (const double b : Extremes(spread->ShiftB)) {
+            for (const double k : Extremes(spread->Scale)) {
+                const ConfigCheckResult extreme =
+                    CheckConfiguration(ApplyVariant(config, {a, b, 1 + k}));
                 for (const ConfigProblem& error : extreme.Errors) {
                     result.Errors.push_back(Problem(
                         VariantId::ShiftA,
                         QStringLiteral("Egy szélső hallgatói változatban (az optimum eltolása "
                                        "%1; %2 kódolt egység, a négyzetes rész szorzója %3): %4")
-                            .arg(a)
-                            .arg(b)
-                            .arg(k)
-                            .arg(error.Message)));
+                            .arg(Decimal(a), Decimal(b), Decimal(1 + k), error.Message)));
                     return;
                 }
             }

@@ -118,6 +118,7 @@ int main(int argc, char* argv[]) {
     if (command == "seal" && argc == 5) {
         return Seal(argv[2], argv[3], argv[4]);
     }
-    std::cerr << "Használat: meresszim-seal key KULCS | meresszim-seal seal KULCS TÁBLÁZAT KIMENET\n";
+    std::cerr
+        << "Használat: meresszim-seal key KULCS | meresszim-seal seal KULCS TÁBLÁZAT KIMENET\n";
     return 2;
 }

@@ -47,10 +47,10 @@ FileIntegrity CheckFile(const HiddenModel& model, const Grade& grade, const Numb
             const double value = setting[static_cast<std::size_t>(j - 1)];
             if (value < f.FactorMin(j) || value > f.FactorMax(j)) {
                 if (inside && result.OutOfRange == 0) {
-                    result.FirstOutOfRange = QStringLiteral("x%1 = %2 (%3..%4)")
-                                                 .arg(j)
-                                                 .arg(number(value), number(f.FactorMin(j)),
-                                                      number(f.FactorMax(j)));
+                    result.FirstOutOfRange =
+                        QStringLiteral("x%1 = %2 (%3..%4)")
+                            .arg(j)
+                            .arg(number(value), number(f.FactorMin(j)), number(f.FactorMax(j)));
                 }
                 inside = false;
             }
@@ -62,8 +62,8 @@ FileIntegrity CheckFile(const HiddenModel& model, const Grade& grade, const Numb
         if (!NoiseApplied(model)) {
             continue;
         }
-        const double residual = LinearisedResidual(
-            model.TransformKind(), data.Responses[r], NoiseFreeResponse(model, setting));
+        const double residual = LinearisedResidual(model.TransformKind(), data.Responses[r],
+                                                   NoiseFreeResponse(model, setting));
         if (!std::isfinite(residual)) {
             continue;
         }
@@ -113,7 +113,9 @@ int SharedCount(const std::vector<double>& a, const std::vector<double>& b) {
     return static_cast<int>(shared.size());
 }
 
-QString Name(const QString& file) { return QFileInfo(file).fileName(); }
+QString Name(const QString& file) {
+    return QFileInfo(file).fileName();
+}
 
 } // namespace
 
@@ -135,9 +137,8 @@ ClassIntegrity CheckIntegrity(const HiddenModel& model, const std::vector<Grade>
             }
             const int count = SharedCount(grades[a].Data.Responses, grades[b].Data.Responses);
             const int needed = std::min<int>(
-                SharedValuesForCopy,
-                static_cast<int>(std::min(grades[a].Data.Responses.size(),
-                                          grades[b].Data.Responses.size())));
+                SharedValuesForCopy, static_cast<int>(std::min(grades[a].Data.Responses.size(),
+                                                               grades[b].Data.Responses.size())));
             if (needed > 0 && count >= needed) {
                 integrity.Copies.push_back({grades[a].File, grades[b].File, count});
             }
@@ -216,8 +217,8 @@ QJsonObject IntegrityJson(const ClassIntegrity& integrity) {
     }
     QJsonArray copies;
     for (const SharedResults& copy : integrity.Copies) {
-        copies.append(QJsonObject{
-            {"files", QJsonArray{copy.First, copy.Second}}, {"shared_results", copy.Count}});
+        copies.append(QJsonObject{{"files", QJsonArray{copy.First, copy.Second}},
+                                  {"shared_results", copy.Count}});
     }
     return QJsonObject{{"files", files}, {"copies", copies}};
 }

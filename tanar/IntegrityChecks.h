@@ -18,13 +18,13 @@
 
 struct FileIntegrity {
     QString File;
-    int OutOfRange = 0;            // rows with a factor value outside its range
-    QString FirstOutOfRange;       // "x2 = 600 (210..490)"
-    int BeyondNoiseBound = 0;      // rows whose residual exceeds the noise's hard bound
-    double ResidualRms = 0;        // of the linearised residuals; NaN when not computed
-    bool TooLittleNoise = false;   // the scatter is far below the noise's
+    int OutOfRange = 0;                       // rows with a factor value outside its range
+    QString FirstOutOfRange;                  // "x2 = 600 (210..490)"
+    int BeyondNoiseBound = 0;                 // rows whose residual exceeds the noise's hard bound
+    double ResidualRms = 0;                   // of the linearised residuals; NaN when not computed
+    bool TooLittleNoise = false;              // the scatter is far below the noise's
     std::optional<RowCheckOutcome> RowChecks; // in a build with student variants
-    std::vector<QString> Findings; // Hungarian, one sentence each
+    std::vector<QString> Findings;            // Hungarian, one sentence each
 };
 
 struct SharedResults {

@@ -51,7 +51,8 @@ RowCheckOutcome CheckFileRows(const QString& path, int factorCount, int firstFac
     const int checkVariable = resultVariable + 1;
     if (checkVariable <= variables) {
         char name[StaMaxNameBytes + 1] = {};
-        if (StaGetVarName(h, static_cast<std::int16_t>(checkVariable), name, sizeof name) != StaOk) {
+        if (StaGetVarName(h, static_cast<std::int16_t>(checkVariable), name, sizeof name) !=
+            StaOk) {
             return Failed();
         }
         outcome.HasCheckColumn = QByteArray(name) == CheckColumnName;

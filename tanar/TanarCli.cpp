@@ -5,12 +5,12 @@
 #include "Grade.h"
 #include "GradeReport.h"
 #include "IntegrityChecks.h"
-#include "RowCheck.h"
-#include "StudentVariant.h"
 #include "ModelReport.h"
 #include "ProgramVersion.h"
 #include "ResponseMap.h"
+#include "RowCheck.h"
 #include "StartupConfig.h"
+#include "StudentVariant.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -232,9 +232,8 @@ struct CommandLine {
 
 private:
     bool Parse(const QStringList& arguments) {
-        Parser.addOptions(
-            {Help, Version, Json, DecimalPoint, Config, FirstFactor, PlotDir, Output, Size,
-             StudentId});
+        Parser.addOptions({Help, Version, Json, DecimalPoint, Config, FirstFactor, PlotDir, Output,
+                           Size, StudentId});
         return Parser.parse(arguments);
     }
     bool parsed_;

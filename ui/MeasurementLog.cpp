@@ -73,9 +73,8 @@ bool MeasurementLog::NameVariables() {
             return false;
         }
     }
-    if (state_.RowChecks &&
-        StaSetVarName(handle, static_cast<std::int16_t>(factorCount + 2), CheckColumnName) !=
-            StaOk) {
+    if (state_.RowChecks && StaSetVarName(handle, static_cast<std::int16_t>(factorCount + 2),
+                                          CheckColumnName) != StaOk) {
         return false;
     }
     return StaSetVarName(handle, static_cast<std::int16_t>(factorCount + 1), ResultColumnName) ==
@@ -92,17 +91,15 @@ bool MeasurementLog::AppendMeasurementRecord(const OneBased<double>& factorValue
     for (std::int16_t i = 1; written && i <= factorCount; ++i) {
         written = StaSetData(handle, i, last, factorValues(i)) == StaOk;
     }
-    written = written &&
-              StaSetData(handle, static_cast<std::int16_t>(factorCount + 1), last, measurement) ==
-                  StaOk;
+    written = written && StaSetData(handle, static_cast<std::int16_t>(factorCount + 1), last,
+                                    measurement) == StaOk;
     if (written && state_.RowChecks) {
         std::vector<double> row = factorValues.Values();
         row.push_back(measurement);
         written = StaSetData(handle, static_cast<std::int16_t>(factorCount + 2), last,
                              state_.RowChecks->Sign(row)) == StaOk;
     }
-    written = written &&
-              StaAddCases(handle, last, 1) == StaOk && StaFlush(handle) == StaOk;
+    written = written && StaAddCases(handle, last, 1) == StaOk && StaFlush(handle) == StaOk;
     if (!written) {
         ReportFailure(ProgramTexts::RecordNotSavedText);
         // Back to the last committed state: the earlier records and one trailing empty case.

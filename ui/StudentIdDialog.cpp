@@ -33,7 +33,9 @@ StudentIdDialog::StudentIdDialog(QWidget* parent)
     layout->addWidget(buttons);
 }
 
-QString StudentIdDialog::StudentId() const { return NormalizedStudentId(edit_->text()); }
+QString StudentIdDialog::StudentId() const {
+    return NormalizedStudentId(edit_->text());
+}
 
 void StudentIdDialog::TryAccept() {
     if (IsStudentId(StudentId())) {

@@ -2,9 +2,10 @@
 
 #include "StudentVariant.h"
 
-std::optional<StudentSession> StartStudentSession(
-    const ConfigTextTable& built, std::span<const unsigned char> buildKey,
-    const StudentIdStore& store, const std::function<std::optional<QString>()>& askStudentId) {
+std::optional<StudentSession>
+StartStudentSession(const ConfigTextTable& built, std::span<const unsigned char> buildKey,
+                    const StudentIdStore& store,
+                    const std::function<std::optional<QString>()>& askStudentId) {
     if (!ReadVariantSpread(built)) {
         return StudentSession{built, {}};
     }

@@ -19,9 +19,10 @@ struct StudentSession {
 
 // nullopt when the student declined to give an identifier. Throws ConfigError when the
 // table's variant texts cannot be read.
-std::optional<StudentSession> StartStudentSession(
-    const ConfigTextTable& built, std::span<const unsigned char> buildKey,
-    const StudentIdStore& store, const std::function<std::optional<QString>()>& askStudentId);
+std::optional<StudentSession>
+StartStudentSession(const ConfigTextTable& built, std::span<const unsigned char> buildKey,
+                    const StudentIdStore& store,
+                    const std::function<std::optional<QString>()>& askStudentId);
 
 // "Mérések szimulációja – ABC123": the window's title followed by the identifier.
 QString StudentWindowTitle(const QString& title, const QString& studentId);

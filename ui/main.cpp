@@ -2,6 +2,7 @@
 // start-up, then the window's event loop.
 #include "AppSetup.h"
 #include "AppState.h"
+#include "BuildSecret.h"
 #include "DataFolder.h"
 #include "ProgramOptions.h"
 #include "QtUserDialogs.h"
@@ -9,7 +10,6 @@
 #include "Startup.h"
 #include "StudentIdDialog.h"
 #include "StudentSession.h"
-#include "BuildSecret.h"
 #include "WhatsThisSource.h"
 
 #include <QApplication>
@@ -53,15 +53,16 @@ int main(int argc, char* argv[]) {
         }
     });
     try {
-        const auto session = StartStudentSession(
-            ConfigTextTable::Shipped(), BuiltInSeal().Key, StudentIdStore(),
-            []() -> std::optional<QString> {
-                StudentIdDialog dialog;
-                if (dialog.exec() != QDialog::Accepted) {
-                    return std::nullopt;
-                }
-                return dialog.StudentId();
-            });
+        // Asked once, in a build with student variants only.
+        const auto askStudentId = []() -> std::optional<QString> {
+            StudentIdDialog dialog;
+            if (dialog.exec() != QDialog::Accepted) {
+                return std::nullopt;
+            }
+            return dialog.StudentId();
+        };
+        const auto session = StartStudentSession(ConfigTextTable::Shipped(), BuiltInSeal().Key,
+                                                 StudentIdStore(), askStudentId);
         if (!session) {
             return StartupFailureExitStatus;
         }

@@ -24,7 +24,8 @@ std::array<unsigned char, 32> TestKey(unsigned char fill) {
 }
 
 // Rows of a file: every variable's value per case.
-std::vector<std::vector<double>> ReadRows(const std::string& path, std::vector<std::string>& names) {
+std::vector<std::vector<double>> ReadRows(const std::string& path,
+                                          std::vector<std::string>& names) {
     const StaHandle h = StaOpenFile(path.c_str());
     EXPECT_NE(h, 0) << StaLastError();
     const int variables = StaGetNVars(h);
@@ -95,8 +96,8 @@ TEST_F(Integrity, FilesOfTheProgramPassWithoutAWord) {
         Check({Filled("anna.sta", 1), Filled("bela.sta", 2), Filled("cili.sta", 3)});
     ASSERT_EQ(integrity.Files.size(), 3u);
     for (const FileIntegrity& file : integrity.Files) {
-        EXPECT_TRUE(file.Findings.empty()) << file.File.toStdString() << ": "
-                                           << file.Findings.front().toStdString();
+        EXPECT_TRUE(file.Findings.empty())
+            << file.File.toStdString() << ": " << file.Findings.front().toStdString();
         // The scatter is the noise's: sd sigma * sqrt(5/6).
         EXPECT_GT(file.ResidualRms, 0.4 * model.NoiseSd());
     }
@@ -196,10 +197,10 @@ TEST_F(RowChecks, EditedCopiedAndTypedRowsFailAndAreNamed) {
         ReadRows(SignedFile("bela.sta", RowSigner(TestKey(1), "BELA02")), names);
     const std::vector<std::vector<double>> otherBuild =
         ReadRows(SignedFile("masik.sta", RowSigner(TestKey(2), "ANNA01")), names);
-    rows[1][3] *= 1.001;        // row 2: a result edited
-    rows[4] = bela[4];          // row 5: copied from another student's file
-    rows[6] = otherBuild[6];    // row 7: from another build's program
-    rows[8][4] = rows[9][4];    // row 9: a check value copied from the next row
+    rows[1][3] *= 1.001;                         // row 2: a result edited
+    rows[4] = bela[4];                           // row 5: copied from another student's file
+    rows[6] = otherBuild[6];                     // row 7: from another build's program
+    rows[8][4] = rows[9][4];                     // row 9: a check value copied from the next row
     rows.push_back({120, 350, 50, 0.01, 12345}); // row 21: typed in by hand
     const std::string path = Path("beadott.sta");
     WriteRows(path, names, rows);

@@ -92,9 +92,8 @@ void StudentVariantTest::askedOnceThenRemembered() {
 
 void StudentVariantTest::declinedIdentifierEndsTheStart() {
     const StudentIdStore store(folder_.filePath("azonosito"));
-    QVERIFY(!StartStudentSession(WithVariants(), Key, store, [] {
-        return std::optional<QString>();
-    }));
+    QVERIFY(
+        !StartStudentSession(WithVariants(), Key, store, [] { return std::optional<QString>(); }));
     QVERIFY(!store.Load());
 }
 
@@ -142,8 +141,7 @@ void StudentVariantTest::measurementLogSignsEveryRecord() {
 
     const StaContents contents = ReadStaFile(path);
     QVERIFY(contents.Opened);
-    QCOMPARE(contents.VariableNames,
-             QStringList({"X1", "X2", "X3", "EREDMENY", "ELLENORZO"}));
+    QCOMPARE(contents.VariableNames, QStringList({"X1", "X2", "X3", "EREDMENY", "ELLENORZO"}));
     QCOMPARE(contents.Cases.size(), std::size_t{2});
     for (const std::vector<double>& record : contents.Cases) {
         const std::vector<double> row(record.begin(), record.begin() + 4);
