@@ -107,12 +107,11 @@ TEST_F(StudentVariants, TheVariantIsTheTablesSurfaceMovedAndScaled) {
                     1e-9)
             << zA << ", " << zB;
     }
-    // The quadratic part alone is scaled: 12 (zA - 4,3)^2 + 2,3 (zB + 5)^2 at (4,3; -5) is 0.
+    // The quadratic part alone is scaled: 12 (zA - 4,3)^2 + 2,3 (zB + 5)^2 is 0 at (4,3; -5)
+    // and 279,38 at (0; 0), while the linear part stays.
     const ConfigTextTable scaled = ApplyVariant(table, {0, 0, 1.5});
-    const double linear = ModelValueAt(table, 4.3, -5);
-    EXPECT_NEAR(ModelValueAt(scaled, 4.3, -5), linear, 1e-9);
-    EXPECT_NEAR(ModelValueAt(scaled, 0, 0) - linear, 1.5 * (ModelValueAt(table, 0, 0) - linear),
-                1e-9);
+    EXPECT_NEAR(ModelValueAt(scaled, 4.3, -5), ModelValueAt(table, 4.3, -5), 1e-9);
+    EXPECT_NEAR(ModelValueAt(scaled, 0, 0) - ModelValueAt(table, 0, 0), 0.5 * 279.38, 1e-9);
 }
 
 TEST_F(StudentVariants, StudentIdentifiersAreSixLettersOrDigits) {

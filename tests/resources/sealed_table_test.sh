@@ -11,26 +11,40 @@ set -euo pipefail
 table=$1
 shift
 
-# Every needle of TABLE that FILE holds, one per line.
-leaks() {
-    local file=$1 line text id
+# The needles of TABLE, one per line.
+needles() {
+    local line text id
     while IFS= read -r line; do
         [[ $line =~ ^([0-9]+)\ \"(.*)\"$ ]] || continue
         id=${BASH_REMATCH[1]}
         text=${BASH_REMATCH[2]}
-        grep -qaF -- "$line" "$file" && echo "sor: $line"
-        if [ ${#text} -ge 2 ]; then
-            grep -qaF -- "\"$text\"" "$file" && echo "szöveg idézőjelben: \"$text\""
-        fi
-        if [[ $text == *,* ]] || { [ ${#text} -ge 3 ] && { [ "$id" -ge 100 ] && [ "$id" -le 111 ] || [ "$id" = 200 ]; }; }; then
-            grep -qaF -- "$text" "$file" && echo "szöveg: $text"
+        if [ "$1" = quoted ]; then
+            echo "$line"
+            if [ ${#text} -ge 2 ]; then
+                echo "\"$text\""
+            fi
+        elif [[ $text == *,* ]] || { [ ${#text} -ge 3 ] && { [ "$id" -ge 100 ] && [ "$id" -le 111 ] || [ "$id" = 200 ]; }; }; then
+            echo "$text"
         fi
     done < "$table"
-    strings -n 3 "$file" | grep -E '^[0-9]+ "[^"]*"$' | sed 's/^/strings: /' || true
+}
+
+# Every needle that FILE holds, one per line. The bare texts are looked for in the program
+# as packaged (stripped): three bytes turn up by chance in tens of megabytes of debug data.
+leaks() {
+    strip -o "$stripped" -- "$1" 2>/dev/null || cp -- "$1" "$stripped"
+    grep -aoF -f "$quoted_needles" -- "$1" | sort -u | sed 's/^/szöveg: /' || true
+    grep -aoF -f "$bare_needles" -- "$stripped" | sort -u | sed 's/^/szöveg: /' || true
+    strings -n 3 "$1" | grep -E '^[0-9]+ "[^"]*"$' | sed 's/^/strings: /' || true
 }
 
 fixture=$(mktemp)
-trap 'rm -f "$fixture"' EXIT
+quoted_needles=$(mktemp)
+bare_needles=$(mktemp)
+stripped=$(mktemp)
+trap 'rm -f "$fixture" "$quoted_needles" "$bare_needles" "$stripped"' EXIT
+needles quoted > "$quoted_needles"
+needles bare > "$bare_needles"
 { head -c 4096 /dev/zero; cat "$table"; } > "$fixture"
 if [ -z "$(leaks "$fixture")" ]; then
     echo "a check that misses the plain table proves nothing" >&2
@@ -39,6 +53,11 @@ fi
 
 status=0
 for program in "$@"; do
+    if [ ! -f "$program" ]; then
+        echo "$program: nincs ilyen program (előbb a teljes fordítás)" >&2
+        status=1
+        continue
+    fi
     found=$(leaks "$program")
     if [ -n "$found" ]; then
         echo "$program holds the table's texts:" >&2
