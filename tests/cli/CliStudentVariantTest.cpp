@@ -73,12 +73,12 @@ TEST_F(StudentVariantRun, WithoutAnIdentifierTheRunIsRefusedAndTheDesignUnchange
     const std::string before = Read(Path("terv.sta"));
     const CliResult run = Cli("run terv.sta");
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find("hiányzik a hallgatói azonosító"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Hiányzik a hallgatói azonosító"), std::string::npos) << run.err;
     EXPECT_EQ(Read(Path("terv.sta")), before);
 
     const CliResult bad = Cli("run terv.sta --azonosito AB-1");
     EXPECT_EQ(bad.exitCode, 2);
-    EXPECT_NE(bad.err.find("hibás azonosító"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("Hibás azonosító: „AB-1”"), std::string::npos) << bad.err;
 }
 
 TEST_F(StudentVariantRun, TheGivenIdentifierSignsEveryRow) {
