@@ -1,10 +1,13 @@
 #include "DesignArguments.h"
 
+#include "BuildSecret.h"
 #include "CliMessages.h"
 #include "CliParser.h"
 #include "ConfigText.h"
 #include "RowNumberHint.h"
 #include "StartupConfig.h"
+#include "StudentIdStore.h"
+#include "StudentVariant.h"
 
 namespace {
 
@@ -19,6 +22,13 @@ QCommandLineOption FirstFactorOption() {
 QCommandLineOption QuietOption() {
     return QCommandLineOption({"q", "quiet"},
                               "Sikeres végén nem ír összegzést; a hibákat így is jelzi.");
+}
+
+QCommandLineOption StudentIdOption() {
+    return QCommandLineOption("azonosito",
+                              "A hallgató azonosítója (Neptun-kód: 6 betű vagy számjegy); "
+                              "nélküle az ablakban megadott, megjegyzett azonosító.",
+                              "KÓD");
 }
 
 } // namespace
@@ -41,14 +51,44 @@ std::optional<int> OpenDesign::Open(const QStringList& arguments, const char* us
                                     Experiment& experiment, CliStreams& io, bool readOnly) {
     const QCommandLineOption first = FirstFactorOption();
     const QCommandLineOption quiet = QuietOption();
-    const CliSyntax syntax{usage, description, 1, {first, quiet}};
+    const QCommandLineOption student = StudentIdOption();
+    // The table comes first: only a build with student variants takes an identifier.
+    std::optional<ConfigTextTable> table;
+    std::optional<ConfigError> tableError;
+    bool variants = false;
+    try {
+        table = io.config ? *io.config : ConfigTextTable::Shipped();
+        variants = ReadVariantSpread(*table).has_value();
+    } catch (const ConfigError& e) {
+        tableError = e;
+    }
+    CliSyntax syntax{usage, description, 1, {first, quiet}};
+    if (variants) {
+        syntax.options.push_back(student);
+    }
     QCommandLineParser parser;
     if (const auto done = ParseSubcommand(parser, arguments, syntax, io)) {
         return *done;
     }
     quiet_ = parser.isSet(quiet);
     try {
-        LoadConfiguration(io.config ? *io.config : ConfigTextTable::Shipped(), experiment);
+        if (tableError) {
+            throw *tableError;
+        }
+        if (variants) {
+            const std::optional<QString> id =
+                parser.isSet(student) ? parser.value(student) : StudentIdStore().Load();
+            if (!id || !IsStudentId(NormalizedStudentId(*id))) {
+                return CliFail(io, CliUsage,
+                               {id ? "hibás azonosító: " + CliQuoted(id->toStdString())
+                                   : std::string("hiányzik a hallgatói azonosító"),
+                                "az --azonosito KÓD adja meg (6 betű vagy számjegy, például "
+                                "ABC123)"});
+            }
+            studentId_ = NormalizedStudentId(*id);
+            table = StudentTable(*table, BuiltInSeal().Key, studentId_);
+        }
+        LoadConfiguration(*table, experiment);
     } catch (const ConfigError& e) {
         return CliFail(io, CliSeriesModeOff, {e.Message().toStdString()});
     }

@@ -22,6 +22,8 @@ public:
     std::int16_t FactorColumnOffset() const { return offset_; }
     // -q: no summary after success.
     bool Quiet() const { return quiet_; }
+    // The student's identifier in a build with student variants; empty otherwise.
+    const QString& StudentId() const { return studentId_; }
     // The caller takes over closing the file.
     StaHandle Release();
 
@@ -38,4 +40,5 @@ private:
     StaHandle handle_ = 0;
     std::int16_t offset_ = 0;
     bool quiet_ = false;
+    QString studentId_;
 };

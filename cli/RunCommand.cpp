@@ -6,6 +6,8 @@
 #include "StaDesignData.h"
 #include "TerminalProgress.h"
 
+#include <optional>
+
 namespace {
 
 constexpr char Unchanged[] = "a fájl nem változott";
@@ -45,9 +47,14 @@ int RunRun(const QStringList& arguments, CliStreams& io) {
     TerminalProgress progress(stderr, "Szimuláció");
     const std::int32_t cases = StaGetNCases(design.Handle());
     StaDesignData data(design.Release());
+    std::optional<RowSigner> signer;
+    if (!design.StudentId().isEmpty()) {
+        signer.emplace(BuiltInSeal().Key, design.StudentId());
+    }
     const SeriesRunResult run = RunDesignSeries(
         data, experiment, design.FactorColumnOffset(),
-        [&](std::int64_t done, std::int64_t total) { progress.Update(done, total); });
+        [&](std::int64_t done, std::int64_t total) { progress.Update(done, total); },
+        signer ? &*signer : nullptr);
     progress.Finish();
     if (run.Status != SeriesRunStatus::Completed) {
         return CliFail(io, run.Status == SeriesRunStatus::FileError ? CliFileError : CliBadValues,

@@ -1,5 +1,8 @@
 #include "ConfigCheck.h"
 
+#include "StudentVariant.h"
+#include "VariantCheck.h"
+
 #include "ConfigConversions.h"
 #include "DecimalText.h"
 #include "ResponseSimulation.h"
@@ -360,6 +363,9 @@ ConfigCheckResult CheckConfiguration(const ConfigTextTable& config) {
             result.Errors.push_back(*problem);
         }
     }
+    for (int id = VariantId::First; id <= VariantId::Last; ++id) {
+        required.insert(id);
+    }
     for (const int id : config.Ids()) {
         if (!required.contains(id)) {
             result.Warnings.push_back(
@@ -389,5 +395,6 @@ ConfigCheckResult CheckConfiguration(const ConfigTextTable& config) {
     if (auto problem = FirstUndefinedPoint(loaded)) {
         result.Errors.push_back(*problem);
     }
+    CheckVariants(config, result);
     return result;
 }

@@ -1,6 +1,6 @@
 #include "ConfigText.h"
 
-#include <QFile>
+#include <QStringList>
 
 ConfigError::ConfigError(int id, const QString& message)
     : std::runtime_error(message.toStdString())
@@ -60,14 +60,6 @@ ConfigTextTable ConfigTextTable::Parse(const QString& source) {
         texts.emplace(id, text);
     }
     return ConfigTextTable(std::move(texts));
-}
-
-ConfigTextTable ConfigTextTable::Shipped() {
-    QFile file(QStringLiteral(":/config/configtext.txt"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw ConfigError(-1, QStringLiteral("A konfigurációs táblázat hiányzik a programból."));
-    }
-    return Parse(QString::fromUtf8(file.readAll()));
 }
 
 std::optional<QString> ConfigTextTable::Text(int id) const {

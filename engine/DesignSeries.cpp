@@ -66,7 +66,8 @@ SeriesRunResult FileFailure(DesignData& data, std::int64_t caseNumber) {
 }
 
 SeriesRunResult FillResults(DesignData& data, Experiment& experiment,
-                            std::int64_t factorColumnOffset, const SeriesProgress& progress) {
+                            std::int64_t factorColumnOffset, const SeriesProgress& progress,
+                            const RowSigner* signer) {
     FactorTable& f = experiment.Factors;
     const std::int64_t cases = data.CaseCount();
     const std::int64_t variables = data.VariableCount();
@@ -77,6 +78,10 @@ SeriesRunResult FillResults(DesignData& data, Experiment& experiment,
         return FileFailure(data, 0);
     }
     const std::int64_t resultVariable = variables + 1;
+    if (signer && !data.AddVariable(CheckColumnName)) {
+        return FileFailure(data, 0);
+    }
+    std::vector<double> row;
     for (std::int64_t i = 1; i <= cases; ++i) {
         for (int j = 1; j <= f.FactorCount; ++j) {
             if (!data.ReadCell(j + factorColumnOffset, i, f.FactorValue(j))) {
@@ -93,6 +98,13 @@ SeriesRunResult FillResults(DesignData& data, Experiment& experiment,
         }
         if (!data.WriteCell(resultVariable, i, measurement.Value)) {
             return FileFailure(data, i);
+        }
+        if (signer) {
+            row = f.FactorValue.Values();
+            row.push_back(measurement.Value);
+            if (!data.WriteCell(resultVariable + 1, i, signer->Sign(row))) {
+                return FileFailure(data, i);
+            }
         }
         if (progress) {
             progress(i, cases);
@@ -112,9 +124,10 @@ SeriesRunResult FillResults(DesignData& data, Experiment& experiment,
 } // namespace
 
 SeriesRunResult RunDesignSeries(DesignData& data, Experiment& experiment,
-                                std::int64_t factorColumnOffset, const SeriesProgress& progress) {
+                                std::int64_t factorColumnOffset, const SeriesProgress& progress,
+                                const RowSigner* signer) {
     const OneBased<double> userValues = experiment.Factors.FactorValue;
-    SeriesRunResult result = FillResults(data, experiment, factorColumnOffset, progress);
+    SeriesRunResult result = FillResults(data, experiment, factorColumnOffset, progress, signer);
     experiment.Factors.FactorValue = userValues;
     return result;
 }

@@ -9,6 +9,7 @@
 #include "DesignData.h"
 #include "Experiment.h"
 #include "ResponseSimulation.h"
+#include "RowCheck.h"
 
 #include <QString>
 
@@ -57,13 +58,15 @@ struct SeriesRunResult {
 };
 
 // Appends "EREDMENY" after the last variable, sets FactorValue from each case, stores the
-// first non-zero simulated measurement and commits. The run is one transaction: on any failure
-// the data is abandoned, so nothing of the run reaches it. Either way the data is released.
-// The caller's factor values are restored afterwards, so the factor table and the next
-// computation agree.
+// first non-zero simulated measurement and commits. With a `signer` (a build with student
+// variants) "ELLENORZO" follows "EREDMENY" and gets each row's check value. The run is one
+// transaction: on any failure the data is abandoned, so nothing of the run reaches it. Either
+// way the data is released. The caller's factor values are restored afterwards, so the factor
+// table and the next computation agree.
 SeriesRunResult RunDesignSeries(DesignData& data, Experiment& experiment,
                                 std::int64_t factorColumnOffset,
-                                const SeriesProgress& progress = {});
+                                const SeriesProgress& progress = {},
+                                const RowSigner* signer = nullptr);
 
 // Hungarian text of a failed run, for a message box or the command line.
 QString SeriesRunFailureText(const SeriesRunResult& result);

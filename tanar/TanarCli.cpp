@@ -4,12 +4,15 @@
 #include "ConfigText.h"
 #include "Grade.h"
 #include "GradeReport.h"
+#include "IntegrityChecks.h"
 #include "ModelReport.h"
 #include "ProgramVersion.h"
 #include "ResponseMap.h"
+#include "RowCheck.h"
 #include "ShownName.h"
 #include "StaMessages.h"
 #include "StartupConfig.h"
+#include "StudentVariant.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -49,6 +52,9 @@ const char HelpText[] =
     "      --first-factor N   az 1. faktort tartalmazó változó sorszáma; nélküle az első\n"
     "                         EREDMENY előtt pontosan annyi változó álljon, ahány faktor van\n"
     "      --plot-dir MAPPA   grade: fájlonként egy térkép (.png) ebbe a mappába\n"
+    "      --azonosito KÓD    hallgatói változatokkal fordított programváltozatban: e\n"
+    "                         hallgató modellje; a grade a sorok ELLENORZO értékét is\n"
+    "                         ellenőrzi\n"
     "  -o, --output KÉP       plot: a kép neve (.png vagy .svg)\n"
     "      --size SZxM        plot: a kép mérete képpontban (alapértelmezés: 900x700)\n"
     "  -h, --help             ez a súgó\n"
@@ -64,6 +70,8 @@ struct Options {
     QString PlotDir;
     QString Output;
     QSize Size = DefaultMapSize;
+    QString StudentId;
+    std::optional<RowSigner> RowChecks; // the student's, in a build with student variants
 };
 
 int UsageError(TanarStreams& io, const QString& message) {
@@ -77,7 +85,8 @@ void PrintJson(TanarStreams& io, const QJsonObject& object) {
 }
 
 // The model of this build, or of the table in `configPath`, checked as the build checks it.
-std::optional<HiddenModel> LoadModel(const QString& configPath, TanarStreams& io) {
+std::optional<HiddenModel> LoadModel(const QString& configPath, const QString& studentId,
+                                     bool& hasVariants, TanarStreams& io) {
     try {
         ConfigTextTable table = ConfigTextTable::Shipped();
         if (!configPath.isEmpty()) {
@@ -101,6 +110,15 @@ std::optional<HiddenModel> LoadModel(const QString& configPath, TanarStreams& io
             if (!check.Ok()) {
                 return std::nullopt;
             }
+        }
+        hasVariants = ReadVariantSpread(table).has_value();
+        if (!studentId.isEmpty()) {
+            if (!hasVariants) {
+                io.err << "meresszim-tanar: ennek a modellnek nincsenek hallgatói változatai, "
+                          "a --azonosito itt nem használható.\n";
+                return std::nullopt;
+            }
+            table = StudentTable(table, BuiltInSeal().Key, studentId);
         }
         Experiment loaded;
         LoadConfiguration(table, loaded);
@@ -164,11 +182,18 @@ int RunGrade(const HiddenModel& model, const QStringList& files, const Options& 
             }
         }
     }
+    ClassIntegrity integrity = CheckIntegrity(model, grades, NumberStyle(options.DecimalComma));
+    if (options.RowChecks) {
+        AddRowChecks(integrity, grades, model.FactorCount(), *options.RowChecks);
+    }
     if (options.Json) {
-        PrintJson(io, GradeJson(model, optimum, grades));
+        QJsonObject json = GradeJson(model, optimum, grades);
+        json.insert("integrity", IntegrityJson(integrity));
+        PrintJson(io, json);
     } else {
-        io.out
-            << GradeText(model, optimum, grades, NumberStyle(options.DecimalComma)).toStdString();
+        io.out << (GradeText(model, optimum, grades, NumberStyle(options.DecimalComma)) +
+                   IntegrityText(integrity))
+                      .toStdString();
     }
     return code;
 }
@@ -204,6 +229,7 @@ struct CommandLine {
     QCommandLineOption PlotDir{"plot-dir", {}, "DIR"};
     QCommandLineOption Output{QStringList{"o", "output"}, {}, "FILE"};
     QCommandLineOption Size{"size", {}, "WxH"};
+    QCommandLineOption StudentId{"azonosito", {}, "CODE"};
     QCommandLineParser Parser;
 
     explicit CommandLine(const QStringList& arguments)
@@ -212,8 +238,8 @@ struct CommandLine {
 
 private:
     bool Parse(const QStringList& arguments) {
-        Parser.addOptions(
-            {Help, Version, Json, DecimalPoint, Config, FirstFactor, PlotDir, Output, Size});
+        Parser.addOptions({Help, Version, Json, DecimalPoint, Config, FirstFactor, PlotDir, Output,
+                           Size, StudentId});
         return Parser.parse(arguments);
     }
     bool parsed_;
@@ -303,9 +329,26 @@ int RunTanar(const QStringList& arguments, TanarStreams& io) {
         return UsageError(io, QStringLiteral("ismeretlen parancs: %1.").arg(command));
     }
 
-    const std::optional<HiddenModel> model = LoadModel(parser.value(line.Config), io);
+    if (parser.isSet(line.StudentId)) {
+        options.StudentId = NormalizedStudentId(parser.value(line.StudentId));
+        if (!IsStudentId(options.StudentId)) {
+            return UsageError(io, QStringLiteral("a --azonosito értéke 6 betű vagy számjegy "
+                                                 "legyen, például ABC123."));
+        }
+    }
+    bool hasVariants = false;
+    const std::optional<HiddenModel> model =
+        LoadModel(parser.value(line.Config), options.StudentId, hasVariants, io);
     if (!model) {
         return Failure;
+    }
+    if (hasVariants && options.StudentId.isEmpty() && command != u"model") {
+        return UsageError(io, QStringLiteral("ebben a programváltozatban minden hallgatónak "
+                                             "saját modellje van: a --azonosito KÓD adja meg, "
+                                             "kinek a fájljait értékeli."));
+    }
+    if (hasVariants && !options.StudentId.isEmpty()) {
+        options.RowChecks.emplace(BuiltInSeal().Key, options.StudentId);
     }
     if (command == u"model") {
         return RunModel(*model, options, io);

@@ -8,12 +8,14 @@
 
 #include "Experiment.h"
 #include "HTMLHelp.h"
+#include "RowCheck.h"
 #include "StaFile.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 enum class OpenFileKind { MeasurementLog, DesignFile };
 
@@ -32,6 +34,8 @@ struct AppState {
     std::int16_t FactorColumnOffset = 0;
     // Created by the first click of "Súgó"; lives until the program ends.
     std::unique_ptr<HTMLHelp> AppHelp;
+    // In a build with student variants: signs every row the program writes for this student.
+    std::optional<RowSigner> RowChecks;
     // The What's-This source registered at start-up ("<folder>/Sugo.chm::/WhatTopic.txt").
     QString WhatsThisHelpSource;
 };

@@ -42,8 +42,9 @@ bool MeasurementLog::CreateMeasurementLog() {
         return false;
     }
     const std::int16_t factorCount = state_.Experiment.Factors.FactorCount;
-    const StaHandle handle =
-        StaCreateFile(static_cast<std::int16_t>(factorCount + 1), 1, LibraryText(path).constData());
+    const std::int16_t extra = state_.RowChecks ? 2 : 1;
+    const StaHandle handle = StaCreateFile(static_cast<std::int16_t>(factorCount + extra), 1,
+                                           LibraryText(path).constData());
     if (handle == 0) {
         dialogs_.ShowMessage(OpenFailedMessage(), ProgramTexts::FileErrorCaption,
                              MessageIcon::Warning);
@@ -71,6 +72,10 @@ bool MeasurementLog::NameVariables() {
             return false;
         }
     }
+    if (state_.RowChecks && StaSetVarName(handle, static_cast<std::int16_t>(factorCount + 2),
+                                          CheckColumnName) != StaOk) {
+        return false;
+    }
     return StaSetVarName(handle, static_cast<std::int16_t>(factorCount + 1), ResultColumnName) ==
                StaOk &&
            StaFlush(handle) == StaOk;
@@ -85,10 +90,15 @@ bool MeasurementLog::AppendMeasurementRecord(const OneBased<double>& factorValue
     for (std::int16_t i = 1; written && i <= factorCount; ++i) {
         written = StaSetData(handle, i, last, factorValues(i)) == StaOk;
     }
-    written = written &&
-              StaSetData(handle, static_cast<std::int16_t>(factorCount + 1), last, measurement) ==
-                  StaOk &&
-              StaAddCases(handle, last, 1) == StaOk && StaFlush(handle) == StaOk;
+    written = written && StaSetData(handle, static_cast<std::int16_t>(factorCount + 1), last,
+                                    measurement) == StaOk;
+    if (written && state_.RowChecks) {
+        std::vector<double> row = factorValues.Values();
+        row.push_back(measurement);
+        written = StaSetData(handle, static_cast<std::int16_t>(factorCount + 2), last,
+                             state_.RowChecks->Sign(row)) == StaOk;
+    }
+    written = written && StaAddCases(handle, last, 1) == StaOk && StaFlush(handle) == StaOk;
     if (!written) {
         ReportFailure(ProgramTexts::RecordNotSavedText);
         // Back to the last committed state: the earlier records and one trailing empty case.

@@ -73,7 +73,8 @@ void SeriesPanel::LoadDesignFile() {
     StaDesignData design(file.DataFileHandle);
     const RangeTestResult test = TestFactorRanges(
         design, state_.Experiment.Factors, state_.FactorColumnOffset, false,
-        [this](std::int64_t done, std::int64_t total) { ShowProgress(done, total); });
+        [this](std::int64_t done, std::int64_t total) { ShowProgress(done, total); },
+        state_.RowChecks ? &*state_.RowChecks : nullptr);
     busy.Release();
     if (test.Status != RangeTestStatus::Passed) {
         CloseDesignFile();
@@ -125,7 +126,8 @@ void SeriesPanel::OnStartClicked() {
     StaDesignData design(file.DataFileHandle);
     const SeriesRunResult run = RunDesignSeries(
         design, state_.Experiment, state_.FactorColumnOffset,
-        [this](std::int64_t done, std::int64_t total) { ShowProgress(done, total); });
+        [this](std::int64_t done, std::int64_t total) { ShowProgress(done, total); },
+        state_.RowChecks ? &*state_.RowChecks : nullptr);
     busy.Release();
     // The run has closed the file either way: committed when it completed, unchanged when not.
     file.DataFileOpen = false;

@@ -2,12 +2,15 @@
 // start-up, then the window's event loop.
 #include "AppSetup.h"
 #include "AppState.h"
+#include "BuildSecret.h"
 #include "DataFolder.h"
 #include "DisplayFailure.h"
 #include "ProgramOptions.h"
 #include "QtUserDialogs.h"
 #include "SignalExit.h"
 #include "Startup.h"
+#include "StudentIdDialog.h"
+#include "StudentSession.h"
 #include "WhatsThisSource.h"
 
 #include <QApplication>
@@ -60,7 +63,26 @@ int main(int argc, char* argv[]) {
         }
     });
     try {
-        window = Main(state, ConfigTextTable::Shipped(), services);
+        // Asked once, in a build with student variants only.
+        const auto askStudentId = []() -> std::optional<QString> {
+            StudentIdDialog dialog;
+            if (dialog.exec() != QDialog::Accepted) {
+                return std::nullopt;
+            }
+            return dialog.StudentId();
+        };
+        const auto session = StartStudentSession(ConfigTextTable::Shipped(), BuiltInSeal().Key,
+                                                 StudentIdStore(), askStudentId);
+        if (!session) {
+            return StartupFailureExitStatus;
+        }
+        if (!session->StudentId.isEmpty()) {
+            state.RowChecks.emplace(BuiltInSeal().Key, session->StudentId);
+        }
+        window = Main(state, session->Table, services);
+        if (window) {
+            window->setWindowTitle(StudentWindowTitle(window->windowTitle(), session->StudentId));
+        }
     } catch (const ConfigError& error) {
         ReportStartupFailure(dialogs, error);
     }

@@ -233,6 +233,43 @@ INSTANTIATE_TEST_SUITE_P(
                   "kezdőértéke (3. számú szöveg: 250) kívül esik"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Student variants: the spread must be readable and sensible, and every extreme variant must
+// pass the table's own check. (The shipped model with multiplicative noise is positive over the
+// box, but not with its quadratic part scaled down to a hundredth.)
+INSTANTIATE_TEST_SUITE_P(
+    Variants, BadTable,
+    ::testing::Values(
+        CheckCase{"SpreadThatIsNoNumber",
+                  {{300, "1"}, {301, "abc"}, {302, "0,5"}, {303, "0,2"}},
+                  "",
+                  1,
+                  "hiba",
+                  301,
+                  "(a hallgatói változatok mozgástere) nem negatív szám legyen"},
+        CheckCase{"ScaleOfOneOrMore",
+                  {{300, "1"}, {301, "0,5"}, {302, "0,5"}, {303, "1"}},
+                  "",
+                  1,
+                  "hiba",
+                  303,
+                  "1-nél kisebb legyen"},
+        CheckCase{"MissingSpread",
+                  {{300, "1"}},
+                  "",
+                  1,
+                  "hiba",
+                  -1,
+                  "A(z) 301. számú konfigurációs szöveg hiányzik."},
+        CheckCase{"ExtremeVariantWithoutValue",
+                  {{204, "2"}, {300, "1"}, {301, "0"}, {302, "0"}, {303, "0,99"}},
+                  "",
+                  1,
+                  "hiba",
+                  301,
+                  "Egy szélső hallgatói változatban (az optimum eltolása 0; 0 kódolt egység, a "
+                  "négyzetes rész szorzója 0,01)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ConfigCheckTest, TheShippedTableAndEveryExercisePassWithoutAWord) {
     std::vector<std::string> tables{MERESSZIM_EXERCISES "/../resources/configtext.txt"};
     for (const auto& entry : std::filesystem::directory_iterator(MERESSZIM_EXERCISES)) {
