@@ -1,5 +1,6 @@
 #include "GradeReport.h"
 
+#include "GradeScore.h"
 #include "ModelReport.h"
 
 #include <QFileInfo>
@@ -16,7 +17,7 @@ bool WithinInterval(const QuadraticFit& fit, const FittedTerm& term, double true
 }
 
 double ShareOfBest(const Grade& grade, const ModelOptimum& optimum) {
-    if (!grade.HasPrediction || !optimum.Bounded ||
+    if (!grade.HasPrediction || !grade.HasTrueResponse || !optimum.Bounded ||
         grade.TrueResponse * optimum.BestResponse <= 0) {
         return std::numeric_limits<double>::quiet_NaN();
     }
@@ -33,8 +34,35 @@ QStringList AllFactorNames(const HiddenModel& model) {
     return names;
 }
 
+// Each factor's predicted value; a factor the fit cannot place is said to be so.
+QString PredictedSettingText(const HiddenModel& model, const Grade& g, const NumberStyle& number) {
+    QStringList parts;
+    for (int i = 1; i <= model.FactorCount(); ++i) {
+        const FactorDetermination& d = g.Factors[static_cast<std::size_t>(i - 1)];
+        QString value = number(g.PredictedNatural(i - 1));
+        if (d.Kind == FactorFitKind::HeldConstant) {
+            value += QStringLiteral(" (nem változtatta, az illesztés nem határozza meg)");
+        } else if (d.Kind == FactorFitKind::Undetermined) {
+            value = QStringLiteral("nem meghatározható (%1 szinten mérve)").arg(d.Levels);
+        }
+        parts << QStringLiteral("%1 = %2").arg(FactorName(i), value);
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
 QString Column(const QString& text, int width) {
     return text.leftJustified(width);
+}
+
+// The constant carries the squares of a design that sets every factor to two levels only.
+bool ConstantTakesSquares(const Grade& g) {
+    for (const auto& [aliased, weight] : g.Aliases.AliasesOf(0)) {
+        const auto& f = g.Fit.Terms[aliased].Term.Factors;
+        if (f.size() == 2 && f[0] == f[1]) {
+            return true;
+        }
+    }
+    return false;
 }
 
 QString FileSection(const HiddenModel& model, const ModelOptimum& optimum, const Grade& g,
@@ -64,13 +92,19 @@ QString FileSection(const HiddenModel& model, const ModelOptimum& optimum, const
     t += QStringLiteral("  ") + Column(QStringLiteral("tag"), 10) +
          Column(QStringLiteral("becsült"), 14) + Column(QStringLiteral("SE"), 14) +
          Column(QStringLiteral("valódi"), 14) + QStringLiteral("a 95%-os intervallumban\n");
+    QStringList aliasLines;
     for (std::size_t k = 0; k < fit.Terms.size(); ++k) {
         const FittedTerm& term = fit.Terms[k];
-        const double truth = g.TrueCoefficients[k];
+        // An estimate is compared with what it stands for in this design, its aliases included.
+        const double truth = g.ExpectedCoefficients[k];
         t += QStringLiteral("  ") + Column(term.Term.Name(), 10);
         if (!term.Estimable) {
             t += Column(QStringLiteral("nem becsülhető"), 28) + Column(number(truth), 14) + u'\n';
             continue;
+        }
+        if (!g.Aliases.AliasesOf(k).empty()) {
+            aliasLines << QStringLiteral("  ebben a tervben %1 = %2\n")
+                              .arg(term.Term.Name(), AliasText(g.Aliases, fit, k, number));
         }
         t += Column(number(term.Fitted), 14) + Column(number(term.Se, 4), 14) +
              Column(number(truth), 14) +
@@ -78,6 +112,18 @@ QString FileSection(const HiddenModel& model, const ModelOptimum& optimum, const
                                                                          : QStringLiteral("nem"))
                                      : QStringLiteral("–")) +
              u'\n';
+    }
+    if (!aliasLines.isEmpty()) {
+        t += QStringLiteral("Összekeveredő (alias) tagok: a becslés a tag és a vele egy oszlopba "
+                            "eső nem becsülhető tagok összegét becsli, a „valódi” oszlop ezt az "
+                            "összeget mutatja.\n") +
+             aliasLines.join(QString());
+        if (ConstantTakesSquares(g)) {
+            t += QStringLiteral("  A konstans torzított: a tervben minden faktornak csak két "
+                                "szintje van, így a négyzetes tagok oszlopa állandó, és a "
+                                "konstans becslése a négyzetes tagokat is magában foglalja; "
+                                "a görbület csak középponttal vagy három szinttel becsülhető.\n");
+        }
     }
     t += QStringLiteral("R² = %1; a maradék szórása %2")
              .arg(number(fit.RSquared, 6), number(fit.ResidualSd, 4));
@@ -104,32 +150,53 @@ QString FileSection(const HiddenModel& model, const ModelOptimum& optimum, const
     if (!g.HasPrediction) {
         return t + QStringLiteral("Becsült optimum: nincs. %1\n").arg(g.NoPrediction);
     }
-    const QStringList names = AllFactorNames(model);
-    t += QStringLiteral("Becsült optimum a tartományon belül%1: %2\n")
+    t += QStringLiteral("Becsült optimum a tartományon belül%1, az értékelő illesztése szerint "
+                        "(a fenti modell a linearizáló skálán, nem a hallgató saját elemzése): "
+                        "%2\n")
              .arg(g.PredictionExact ? QString() : QStringLiteral(" (közelítő keresés)"),
-                  SettingText(names, g.PredictedNatural, number));
-    t += QStringLiteral("  a hallgató modellje szerint a válasz ott %1, a valódi válasz (zaj "
-                        "nélkül) %2\n")
-             .arg(number(g.PredictedResponse), number(g.TrueResponse));
+                  PredictedSettingText(model, g, number));
+    t += QStringLiteral("  az illesztés szerint a válasz ott %1, a valódi válasz (zaj nélkül) %2\n")
+             .arg(number(g.PredictedResponse),
+                  g.HasTrueResponse ? number(g.TrueResponse) : QStringLiteral("nem számítható"));
     if (optimum.Bounded) {
-        const double share = ShareOfBest(g, optimum);
-        t += QStringLiteral("  a valódi legjobb %1 (%2); távolság kódolt egységben %3")
+        t += QStringLiteral("  a valódi legjobb %1 (%2), a legrosszabb %3\n")
                  .arg(number(optimum.BestResponse),
                       SettingText(ModelFactorNames(model), optimum.BestNatural, number),
-                      number(g.DistanceCoded, 4));
-        if (std::isfinite(share)) {
-            t += QStringLiteral(", a legjobb %1%-a").arg(number(100 * share, 4));
+                      number(optimum.WorstResponse));
+        if (g.HasDistance) {
+            QStringList over;
+            for (const int i : g.DistanceFactors) {
+                over << FactorName(i);
+            }
+            t += QStringLiteral("  távolság a valódi legjobbtól (%1): a tartományok %2 része "
+                                "(kódolt egységben %3)\n")
+                     .arg(over.join(QStringLiteral(", ")), number(g.DistanceRange, 4),
+                          number(g.DistanceCoded, 4));
+        } else {
+            t += QStringLiteral("  távolság: nincs, mert %1\n").arg(g.NoDistance);
         }
-        t += u'\n';
+    }
+    const double score = ScoreInBox(g, optimum);
+    if (std::isfinite(score)) {
+        t += QStringLiteral("  pontszám: %1% (0% a tartomány legrosszabb, 100% a legjobb "
+                            "valódi válasza)\n")
+                 .arg(number(100 * score, 4));
+    } else {
+        t += QStringLiteral("  pontszám: nincs, mert %1\n").arg(NoScoreReason(g, optimum));
     }
     return t;
 }
 
 QString Summary(const ModelOptimum& optimum, const std::vector<Grade>& grades,
                 const NumberStyle& number) {
+    // Every column as wide as its widest entry, so that large counts never run together.
     int width = 5;
+    int runs = 7;
+    int points = 6;
     for (const Grade& g : grades) {
         width = std::max(width, static_cast<int>(QFileInfo(g.File).fileName().size()) + 2);
+        runs = std::max(runs, static_cast<int>(QString::number(g.Fit.Observations).size()) + 2);
+        points = std::max(points, static_cast<int>(QString::number(g.Fit.DistinctPoints).size()) + 2);
     }
     QString t = QStringLiteral("Összesítés");
     if (optimum.Bounded) {
@@ -137,10 +204,10 @@ QString Summary(const ModelOptimum& optimum, const std::vector<Grade>& grades,
                  .arg(number(optimum.BestResponse));
     }
     t += QStringLiteral("\n") + Column(QStringLiteral("fájl"), width) +
-         Column(QStringLiteral("futás"), 7) + Column(QStringLiteral("pont"), 6) +
+         Column(QStringLiteral("futás"), runs) + Column(QStringLiteral("pont"), points) +
          Column(QStringLiteral("R²"), 9) + Column(QStringLiteral("illeszt. p"), 12) +
-         Column(QStringLiteral("valódi válasz"), 15) + Column(QStringLiteral("legjobb %"), 11) +
-         QStringLiteral("távolság\n");
+         Column(QStringLiteral("valódi válasz"), 15) + Column(QStringLiteral("pontszám %"), 12) +
+         QStringLiteral("távolság (a tartomány része)\n");
     for (const Grade& g : grades) {
         t += Column(QFileInfo(g.File).fileName(), width);
         if (!g.Error.isEmpty()) {
@@ -148,12 +215,12 @@ QString Summary(const ModelOptimum& optimum, const std::vector<Grade>& grades,
             continue;
         }
         const auto& lof = g.Fit.LackOfFit;
-        t += Column(QString::number(g.Fit.Observations), 7) +
-             Column(QString::number(g.Fit.DistinctPoints), 6) +
+        t += Column(QString::number(g.Fit.Observations), runs) +
+             Column(QString::number(g.Fit.DistinctPoints), points) +
              Column(number(g.Fit.RSquared, 5), 9) + Column(lof ? number(lof->P, 3) : "–", 12) +
-             Column(g.HasPrediction ? number(g.TrueResponse, 5) : "–", 15) +
-             Column(number(100 * ShareOfBest(g, optimum), 4), 11) +
-             (g.HasPrediction && optimum.Bounded ? number(g.DistanceCoded, 3) : "–") + u'\n';
+             Column(g.HasTrueResponse ? number(g.TrueResponse, 5) : "–", 15) +
+             Column(number(100 * ScoreInBox(g, optimum), 4), 12) +
+             (g.HasDistance && optimum.Bounded ? number(g.DistanceRange, 3) : "–") + u'\n';
     }
     return t;
 }
@@ -168,13 +235,23 @@ QJsonObject FileJson(const HiddenModel& model, const ModelOptimum& optimum, cons
     QJsonArray coefficients;
     for (std::size_t k = 0; k < fit.Terms.size(); ++k) {
         const FittedTerm& term = fit.Terms[k];
-        coefficients.append(
-            QJsonObject{{"term", term.Term.JsonName()},
-                        {"estimable", term.Estimable},
-                        {"fitted", term.Estimable ? JsonNumber(term.Fitted) : QJsonValue()},
-                        {"se", term.Estimable ? JsonNumber(term.Se) : QJsonValue()},
-                        {"true", g.TrueCoefficients[k]},
-                        {"within_95", WithinInterval(fit, term, g.TrueCoefficients[k])}});
+        QJsonArray aliases;
+        for (const auto& [aliased, weight] : g.Aliases.AliasesOf(k)) {
+            aliases.append(QJsonObject{{"term", fit.Terms[aliased].Term.JsonName()},
+                                       {"weight", weight}});
+        }
+        const bool judged = term.Estimable && std::isfinite(term.Se) &&
+                            std::isfinite(fit.TQuantile);
+        coefficients.append(QJsonObject{
+            {"term", term.Term.JsonName()},
+            {"estimable", term.Estimable},
+            {"fitted", term.Estimable ? JsonNumber(term.Fitted) : QJsonValue()},
+            {"se", term.Estimable ? JsonNumber(term.Se) : QJsonValue()},
+            {"true", g.TrueCoefficients[k]},
+            {"aliases", aliases},
+            {"expected", term.Estimable ? JsonNumber(g.ExpectedCoefficients[k]) : QJsonValue()},
+            {"within_95", judged ? QJsonValue(WithinInterval(fit, term, g.ExpectedCoefficients[k]))
+                                 : QJsonValue()}});
     }
     file.insert("runs", fit.Observations);
     file.insert("distinct_points", fit.DistinctPoints);
@@ -183,6 +260,7 @@ QJsonObject FileJson(const HiddenModel& model, const ModelOptimum& optimum, cons
     file.insert("residual_dof", fit.ResidualDof);
     file.insert("r_squared", JsonNumber(fit.RSquared));
     file.insert("residual_sd", JsonNumber(fit.ResidualSd));
+    file.insert("pure_error_sd", fit.PureErrorSd ? JsonNumber(*fit.PureErrorSd) : QJsonValue());
     if (const auto& lof = fit.LackOfFit) {
         file.insert("lack_of_fit", QJsonObject{{"f", lof->F},
                                                {"df_lack_of_fit", lof->LackOfFitDof},
@@ -191,6 +269,17 @@ QJsonObject FileJson(const HiddenModel& model, const ModelOptimum& optimum, cons
     } else {
         file.insert("lack_of_fit", QJsonValue());
     }
+    QJsonArray factors;
+    for (std::size_t i = 0; i < g.Factors.size(); ++i) {
+        const FactorDetermination& d = g.Factors[i];
+        const char* kind = d.Kind == FactorFitKind::Determined     ? "determined"
+                           : d.Kind == FactorFitKind::HeldConstant ? "held_constant"
+                                                                   : "undetermined";
+        factors.append(QJsonObject{{"factor", FactorName(static_cast<int>(i) + 1)},
+                                   {"fit", kind},
+                                   {"levels", d.Levels}});
+    }
+    file.insert("factors", factors);
     if (g.HasPrediction) {
         QStringList names;
         for (int i = 1; i <= model.FactorCount(); ++i) {
@@ -200,14 +289,19 @@ QJsonObject FileJson(const HiddenModel& model, const ModelOptimum& optimum, cons
                     QJsonObject{{"natural", SettingJson(names, g.PredictedNatural)},
                                 {"coded", SettingJson(names, g.PredictedCoded)},
                                 {"predicted_response", JsonNumber(g.PredictedResponse)},
-                                {"true_response", JsonNumber(g.TrueResponse)},
+                                {"true_response", g.HasTrueResponse ? JsonNumber(g.TrueResponse)
+                                                                    : QJsonValue()},
                                 {"exact", g.PredictionExact}});
-        file.insert("distance_coded", optimum.Bounded ? JsonNumber(g.DistanceCoded) : QJsonValue());
-        file.insert("share_of_best", JsonNumber(ShareOfBest(g, optimum)));
     } else {
         file.insert("predicted_best", QJsonValue());
-        file.insert("distance_coded", QJsonValue());
     }
+    const bool distance = g.HasPrediction && g.HasDistance && optimum.Bounded;
+    file.insert("distance_coded", distance ? JsonNumber(g.DistanceCoded) : QJsonValue());
+    file.insert("distance_range", distance ? JsonNumber(g.DistanceRange) : QJsonValue());
+    file.insert("share_of_best", JsonNumber(ShareOfBest(g, optimum)));
+    file.insert("score", JsonNumber(ScoreInBox(g, optimum)));
+    const QString noScore = NoScoreReason(g, optimum);
+    file.insert("no_score_reason", noScore.isEmpty() ? QJsonValue() : QJsonValue(noScore));
     return file;
 }
 
@@ -232,6 +326,7 @@ QJsonObject GradeJson(const HiddenModel& model, const ModelOptimum& optimum,
     if (optimum.Bounded) {
         best.insert("natural", SettingJson(ModelFactorNames(model), optimum.BestNatural));
         best.insert("response", JsonNumber(optimum.BestResponse));
+        best.insert("worst_response", JsonNumber(optimum.WorstResponse));
     }
     return QJsonObject{{"best_in_range", best}, {"files", files}};
 }
