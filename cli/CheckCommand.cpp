@@ -18,7 +18,7 @@ int RunCheck(const QStringList& arguments, CliStreams& io) {
     }
     StaDesignData data(design.Handle());
     const RangeTestResult test =
-        TestFactorRanges(data, experiment.Factors, design.FactorColumnOffset(), true);
+        TestFactorRanges(data, experiment.Factors, design.Columns(), true);
     if (test.Status == RangeTestStatus::FileError) {
         return CliFail(io, CliFileError, {test.Error.toStdString()});
     }

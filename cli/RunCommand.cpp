@@ -31,7 +31,7 @@ int RunRun(const QStringList& arguments, CliStreams& io) {
         TerminalProgress progress(stderr, "Ellenőrzés");
         StaDesignData data(design.Handle());
         const RangeTestResult test = TestFactorRanges(
-            data, experiment.Factors, design.FactorColumnOffset(), false,
+            data, experiment.Factors, design.Columns(), false,
             [&](std::int64_t done, std::int64_t total) { progress.Update(done, total); });
         progress.Finish();
         if (test.Status == RangeTestStatus::FileError) {
@@ -46,7 +46,7 @@ int RunRun(const QStringList& arguments, CliStreams& io) {
     const std::int32_t cases = StaGetNCases(design.Handle());
     StaDesignData data(design.Release());
     const SeriesRunResult run = RunDesignSeries(
-        data, experiment, design.FactorColumnOffset(),
+        data, experiment, design.Columns(),
         [&](std::int64_t done, std::int64_t total) { progress.Update(done, total); });
     progress.Finish();
     if (run.Status != SeriesRunStatus::Completed) {

@@ -1,5 +1,7 @@
 #include "Grade.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>

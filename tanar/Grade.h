@@ -27,6 +27,7 @@ std::vector<double> TrueCoefficients(const HiddenModel& model, const std::vector
 
 struct Grade {
     QString File;
+    QString Plot;  // the picture drawn of it, when one was
     QString Error; // Hungarian; when set, nothing else is
     StudentData Data;
     QuadraticFit Fit;

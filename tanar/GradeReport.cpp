@@ -1,5 +1,6 @@
 #include "GradeReport.h"
 
+#include "DistinctNames.h"
 #include "GradeScore.h"
 #include "ModelReport.h"
 
@@ -82,6 +83,16 @@ QString FileSection(const HiddenModel& model, const ModelOptimum& optimum, const
         t += QStringLiteral("; %1 EREDMENY változóból az utolsó (%2. változó)")
                  .arg(g.Data.ResultVariables)
                  .arg(g.Data.ResultVariable);
+    }
+    if (g.Data.Columns.ByName && g.Data.Columns.Offset() != std::optional<std::int64_t>(0)) {
+        QStringList where;
+        for (int i = 1; i <= model.FactorCount(); ++i) {
+            where << QStringLiteral("%1 = %2. változó").arg(FactorName(i)).arg(g.Data.Columns.Of(i));
+        }
+        t += QStringLiteral("; a faktorok a nevük szerint: %1").arg(where.join(QStringLiteral(", ")));
+    }
+    if (!g.Data.ColumnWarning.isEmpty()) {
+        t += QStringLiteral("\nFigyelem: %1.").arg(g.Data.ColumnWarning);
     }
     t += QStringLiteral("\nIllesztett válasz: %1\n")
              .arg(FitScaleFor(model.TransformKind()).Description);
@@ -190,11 +201,18 @@ QString FileSection(const HiddenModel& model, const ModelOptimum& optimum, const
 QString Summary(const ModelOptimum& optimum, const std::vector<Grade>& grades,
                 const NumberStyle& number) {
     // Every column as wide as its widest entry, so that large counts never run together.
+    QStringList files;
+    for (const Grade& g : grades) {
+        files << g.File;
+    }
+    const QStringList names = DistinctNames(files);
     int width = 5;
     int runs = 7;
     int points = 6;
+    for (const QString& name : names) {
+        width = std::max(width, static_cast<int>(name.size()) + 2);
+    }
     for (const Grade& g : grades) {
-        width = std::max(width, static_cast<int>(QFileInfo(g.File).fileName().size()) + 2);
         runs = std::max(runs, static_cast<int>(QString::number(g.Fit.Observations).size()) + 2);
         points = std::max(points, static_cast<int>(QString::number(g.Fit.DistinctPoints).size()) + 2);
     }
@@ -208,8 +226,9 @@ QString Summary(const ModelOptimum& optimum, const std::vector<Grade>& grades,
          Column(QStringLiteral("R²"), 9) + Column(QStringLiteral("illeszt. p"), 12) +
          Column(QStringLiteral("valódi válasz"), 15) + Column(QStringLiteral("pontszám %"), 12) +
          QStringLiteral("távolság (a tartomány része)\n");
-    for (const Grade& g : grades) {
-        t += Column(QFileInfo(g.File).fileName(), width);
+    for (std::size_t k = 0; k < grades.size(); ++k) {
+        const Grade& g = grades[k];
+        t += Column(names[static_cast<qsizetype>(k)], width);
         if (!g.Error.isEmpty()) {
             t += QStringLiteral("nem értékelhető\n");
             continue;
@@ -226,7 +245,8 @@ QString Summary(const ModelOptimum& optimum, const std::vector<Grade>& grades,
 }
 
 QJsonObject FileJson(const HiddenModel& model, const ModelOptimum& optimum, const Grade& g) {
-    QJsonObject file{{"file", g.File}};
+    QJsonObject file{{"file", g.File},
+                     {"plot", g.Plot.isEmpty() ? QJsonValue() : QJsonValue(g.Plot)}};
     if (!g.Error.isEmpty()) {
         file.insert("error", g.Error);
         return file;
@@ -314,6 +334,11 @@ QString GradeText(const HiddenModel& model, const ModelOptimum& optimum,
         t += FileSection(model, optimum, g, number) + u'\n';
     }
     return t + Summary(optimum, grades, number);
+}
+
+QString GradeSectionText(const HiddenModel& model, const ModelOptimum& optimum, const Grade& grade,
+                         const NumberStyle& number) {
+    return FileSection(model, optimum, grade, number);
 }
 
 QJsonObject GradeJson(const HiddenModel& model, const ModelOptimum& optimum,

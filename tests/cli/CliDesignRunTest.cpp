@@ -14,7 +14,8 @@ namespace {
 
 // Shipped ranges: x1 0..240, x2 210..490, x3 0..100.
 const char GoodDesign[] = "X1,X2,X3\n0,210,0\n240,490,100\n120,350,50\n";
-const char RunNumberDesign[] = "Futás,X1,X2,X3\n1,40,250,20\n2,200,450,80\n";
+// Factor columns without the factors' names: only the position rule can place them.
+const char RunNumberDesign[] = "Futás,A,B,C\n1,40,250,20\n2,200,450,80\n";
 const char BadDesign[] = "X1,X2,X3\n120,350,50\n250,350,50\n120,350,101\n";
 
 class CliDesignTest : public CliRunTest {
@@ -90,6 +91,33 @@ TEST_F(CliDesignTest, FirstFactorOptionReadsFactorsAfterOtherVariables) {
     const Table t = ReadTable("futas.sta");
     EXPECT_EQ(t.names.back(), "EREDMENY");
     EXPECT_EQ(t.cases[1][0], 2); // the run number is untouched
+}
+
+TEST_F(CliDesignTest, TheFactorsNamesPlaceThemWhereverTheyStand) {
+    // x1 240 and x2 210 give the largest response, x1 0 and x2 490 the smallest; reversed
+    // columns read by position would give x1 = 0..100 and x2 = X2 but x3 = 240, out of range.
+    Import("forditott", "X3,X2,X1\n50,210,240\n50,490,0\n");
+    Import("sorszamos", "Futás,x1,x2,x3\n1,240,210,50\n2,0,490,50\n");
+    for (const char* name : {"forditott.sta", "sorszamos.sta"}) {
+        const CliResult check = Cli(std::string("check ") + name);
+        EXPECT_EQ(check.exitCode, 0) << name << ": " << check.err;
+        const CliResult run = Cli(std::string("run ") + name);
+        ASSERT_EQ(run.exitCode, 0) << name << ": " << run.err;
+        const Table t = ReadTable(name);
+        const std::size_t result = t.names.size() - 1;
+        EXPECT_GT(t.cases[0][result], t.cases[1][result] * 10) << name;
+    }
+    const CliResult run = Cli("run forditott.sta -q --first-factor 1");
+    EXPECT_EQ(run.exitCode, 1); // x1 = 50... x3 = 240 by position: out of range
+    EXPECT_NE(run.err.find("figyelem: a(z) 1. változó neve X3, de a sorrend szerint az x1 faktor "
+                           "áll benne"),
+              std::string::npos)
+        << run.err;
+    const CliResult info = Cli("info forditott.sta");
+    EXPECT_NE(info.out.find("Megjegyzés: a faktorok a nevük szerint: x1 = 3. változó, x2 = 2. "
+                            "változó, x3 = 1. változó"),
+              std::string::npos)
+        << info.out;
 }
 
 struct RefusalCase {
