@@ -3,10 +3,10 @@
 #include "CliParser.h"
 #include "ConfigText.h"
 #include "RowNumberHint.h"
-#include "StartupConfig.h"
-#include "VariableNames.h"
 #include "StaFile.h"
 #include "StandardStreamFiles.h"
+#include "StartupConfig.h"
+#include "VariableNames.h"
 
 #include <iomanip>
 #include <sstream>

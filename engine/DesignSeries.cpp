@@ -73,8 +73,8 @@ SeriesRunResult FileFailure(DesignData& data, std::int64_t caseNumber) {
     return Abandoned(data, std::move(result));
 }
 
-SeriesRunResult FillResults(DesignData& data, Experiment& experiment,
-                            const FactorColumns& columns, const SeriesProgress& progress) {
+SeriesRunResult FillResults(DesignData& data, Experiment& experiment, const FactorColumns& columns,
+                            const SeriesProgress& progress) {
     FactorTable& f = experiment.Factors;
     const std::int64_t cases = data.CaseCount();
     const std::int64_t variables = data.VariableCount();

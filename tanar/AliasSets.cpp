@@ -64,7 +64,8 @@ std::vector<std::pair<std::size_t, double>> AliasAnalysis::AliasesOf(std::size_t
     return result;
 }
 
-double AliasAnalysis::Expected(std::size_t term, const std::vector<double>& trueCoefficients) const {
+double AliasAnalysis::Expected(std::size_t term,
+                               const std::vector<double>& trueCoefficients) const {
     double value = trueCoefficients[term];
     for (const auto& [aliased, weight] : AliasesOf(term)) {
         value += weight * trueCoefficients[aliased];

@@ -5,8 +5,8 @@
 // x1² + x2²/4 + x3²/4.
 #pragma once
 
-#include "QuadraticFit.h"
 #include "NumberStyle.h"
+#include "QuadraticFit.h"
 
 #include <vector>
 

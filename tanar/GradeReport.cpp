@@ -87,9 +87,11 @@ QString FileSection(const HiddenModel& model, const ModelOptimum& optimum, const
     if (g.Data.Columns.ByName && g.Data.Columns.Offset() != std::optional<std::int64_t>(0)) {
         QStringList where;
         for (int i = 1; i <= model.FactorCount(); ++i) {
-            where << QStringLiteral("%1 = %2. változó").arg(FactorName(i)).arg(g.Data.Columns.Of(i));
+            where
+                << QStringLiteral("%1 = %2. változó").arg(FactorName(i)).arg(g.Data.Columns.Of(i));
         }
-        t += QStringLiteral("; a faktorok a nevük szerint: %1").arg(where.join(QStringLiteral(", ")));
+        t += QStringLiteral("; a faktorok a nevük szerint: %1")
+                 .arg(where.join(QStringLiteral(", ")));
     }
     if (!g.Data.ColumnWarning.isEmpty()) {
         t += QStringLiteral("\nFigyelem: %1.").arg(g.Data.ColumnWarning);
@@ -214,7 +216,8 @@ QString Summary(const ModelOptimum& optimum, const std::vector<Grade>& grades,
     }
     for (const Grade& g : grades) {
         runs = std::max(runs, static_cast<int>(QString::number(g.Fit.Observations).size()) + 2);
-        points = std::max(points, static_cast<int>(QString::number(g.Fit.DistinctPoints).size()) + 2);
+        points =
+            std::max(points, static_cast<int>(QString::number(g.Fit.DistinctPoints).size()) + 2);
     }
     QString t = QStringLiteral("Összesítés");
     if (optimum.Bounded) {
@@ -257,11 +260,11 @@ QJsonObject FileJson(const HiddenModel& model, const ModelOptimum& optimum, cons
         const FittedTerm& term = fit.Terms[k];
         QJsonArray aliases;
         for (const auto& [aliased, weight] : g.Aliases.AliasesOf(k)) {
-            aliases.append(QJsonObject{{"term", fit.Terms[aliased].Term.JsonName()},
-                                       {"weight", weight}});
+            aliases.append(
+                QJsonObject{{"term", fit.Terms[aliased].Term.JsonName()}, {"weight", weight}});
         }
-        const bool judged = term.Estimable && std::isfinite(term.Se) &&
-                            std::isfinite(fit.TQuantile);
+        const bool judged =
+            term.Estimable && std::isfinite(term.Se) && std::isfinite(fit.TQuantile);
         coefficients.append(QJsonObject{
             {"term", term.Term.JsonName()},
             {"estimable", term.Estimable},
@@ -295,9 +298,8 @@ QJsonObject FileJson(const HiddenModel& model, const ModelOptimum& optimum, cons
         const char* kind = d.Kind == FactorFitKind::Determined     ? "determined"
                            : d.Kind == FactorFitKind::HeldConstant ? "held_constant"
                                                                    : "undetermined";
-        factors.append(QJsonObject{{"factor", FactorName(static_cast<int>(i) + 1)},
-                                   {"fit", kind},
-                                   {"levels", d.Levels}});
+        factors.append(QJsonObject{
+            {"factor", FactorName(static_cast<int>(i) + 1)}, {"fit", kind}, {"levels", d.Levels}});
     }
     file.insert("factors", factors);
     if (g.HasPrediction) {
@@ -309,8 +311,8 @@ QJsonObject FileJson(const HiddenModel& model, const ModelOptimum& optimum, cons
                     QJsonObject{{"natural", SettingJson(names, g.PredictedNatural)},
                                 {"coded", SettingJson(names, g.PredictedCoded)},
                                 {"predicted_response", JsonNumber(g.PredictedResponse)},
-                                {"true_response", g.HasTrueResponse ? JsonNumber(g.TrueResponse)
-                                                                    : QJsonValue()},
+                                {"true_response",
+                                 g.HasTrueResponse ? JsonNumber(g.TrueResponse) : QJsonValue()},
                                 {"exact", g.PredictionExact}});
     } else {
         file.insert("predicted_best", QJsonValue());

@@ -420,9 +420,9 @@ void PaintResponseMap(QPainter& p, QSize size, const ResponseMapInput& in) {
     if (in.Student && in.Student->HasPrediction) {
         const Grade& g = *in.Student;
         const double x = g.PredictedNatural(a - 1);
-        const double y = map ? g.PredictedNatural(b - 1)
-                             : (g.HasTrueResponse ? g.TrueResponse
-                                                  : std::numeric_limits<double>::quiet_NaN());
+        const double y =
+            map ? g.PredictedNatural(b - 1)
+                : (g.HasTrueResponse ? g.TrueResponse : std::numeric_limits<double>::quiet_NaN());
         // A factor the fit cannot place has no value: no cross is drawn for it.
         if (std::isfinite(x) && std::isfinite(y)) {
             DrawMarker(p, frame.Map(x, y), QColor(0x10, 0x60, 0xf0), true);

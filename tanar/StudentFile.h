@@ -17,8 +17,8 @@ struct StudentData {
     int Cases = 0;                             // in the file
     int SkippedCases = 0;                      // an empty cell among the factors or the result
     int FirstFactorVariable = 0;
-    FactorColumns Columns;     // where each factor was read
-    QString ColumnWarning;     // Hungarian: a name that contradicts its position
+    FactorColumns Columns;   // where each factor was read
+    QString ColumnWarning;   // Hungarian: a name that contradicts its position
     int ResultVariable = 0;  // the last variable named EREDMENY: the latest run
     int ResultVariables = 0; // how many variables are named EREDMENY
 };

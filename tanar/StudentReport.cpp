@@ -46,9 +46,9 @@ QString Row(const QStringList& cells, bool header = false, int textColumns = 1) 
     QString row = QStringLiteral("<tr>");
     for (qsizetype i = 0; i < cells.size(); ++i) {
         const QString tag = header ? QStringLiteral("th") : QStringLiteral("td");
-        row += QStringLiteral("<%1%2>%3</%1>")
-                   .arg(tag, i < textColumns ? QStringLiteral(" class=\"t\"") : QString(),
-                        cells[i]);
+        row +=
+            QStringLiteral("<%1%2>%3</%1>")
+                .arg(tag, i < textColumns ? QStringLiteral(" class=\"t\"") : QString(), cells[i]);
     }
     return row + QStringLiteral("</tr>\n");
 }
@@ -100,26 +100,25 @@ QString Summary(const HiddenModel& model, const ModelOptimum& optimum, const Gra
     t += Row({QStringLiteral("Különböző pontok"), QString::number(fit.DistinctPoints)});
     t += Row({QStringLiteral("R²"), number(fit.RSquared, 5)});
     if (const auto& lof = fit.LackOfFit) {
-        t += Row({QStringLiteral("Illesztetlenség"),
-                  QStringLiteral("F(%1; %2) = %3, p = %4")
-                      .arg(lof->LackOfFitDof)
-                      .arg(lof->PureErrorDof)
-                      .arg(number(lof->F, 4), number(lof->P, 3))});
+        t += Row(
+            {QStringLiteral("Illesztetlenség"), QStringLiteral("F(%1; %2) = %3, p = %4")
+                                                    .arg(lof->LackOfFitDof)
+                                                    .arg(lof->PureErrorDof)
+                                                    .arg(number(lof->F, 4), number(lof->P, 3))});
     }
     if (g.HasPrediction) {
         QStringList parts;
         for (int i = 1; i <= model.FactorCount(); ++i) {
             const FactorDetermination& d = g.Factors[static_cast<std::size_t>(i - 1)];
-            parts << QStringLiteral("%1 = %2").arg(
-                         FactorName(i), d.Kind == FactorFitKind::Undetermined
-                                            ? QStringLiteral("nem meghatározható")
-                                            : number(g.PredictedNatural(i - 1)));
+            parts << QStringLiteral("%1 = %2").arg(FactorName(i),
+                                                   d.Kind == FactorFitKind::Undetermined
+                                                       ? QStringLiteral("nem meghatározható")
+                                                       : number(g.PredictedNatural(i - 1)));
         }
         t += Row({QStringLiteral("Becsült legjobb beállítás"),
                   Escaped(parts.join(QStringLiteral("; ")))});
         t += Row({QStringLiteral("Valódi válasz ott"),
-                  g.HasTrueResponse ? number(g.TrueResponse)
-                                    : QStringLiteral("nem számítható")});
+                  g.HasTrueResponse ? number(g.TrueResponse) : QStringLiteral("nem számítható")});
     } else {
         t += Row({QStringLiteral("Becsült legjobb beállítás"),
                   QStringLiteral("nincs: ") + Escaped(g.NoPrediction)});
@@ -152,8 +151,8 @@ QString Coefficients(const Grade& g, const NumberStyle& number) {
             continue;
         }
         if (!g.Aliases.AliasesOf(k).empty()) {
-            aliases << Escaped(QStringLiteral("%1 = %2").arg(
-                term.Term.Name(), AliasText(g.Aliases, fit, k, number)));
+            aliases << Escaped(QStringLiteral("%1 = %2").arg(term.Term.Name(),
+                                                             AliasText(g.Aliases, fit, k, number)));
         }
         QString within = QStringLiteral("–");
         if (std::isfinite(term.Se) && std::isfinite(fit.TQuantile)) {
@@ -162,8 +161,8 @@ QString Coefficients(const Grade& g, const NumberStyle& number) {
             inside += in ? 1 : 0;
             within = in ? QStringLiteral("igen") : QStringLiteral("nem");
         }
-        t += Row({Escaped(term.Term.Name()), number(term.Fitted), number(term.Se, 4),
-                  number(truth), within});
+        t += Row({Escaped(term.Term.Name()), number(term.Fitted), number(term.Se, 4), number(truth),
+                  within});
     }
     t += QStringLiteral("</table>\n");
     if (estimable > 0) {
@@ -273,18 +272,19 @@ StudentReportResult WriteStudentReports(const QString& dir, const HiddenModel& m
             return result;
         }
         result.Pages.push_back({g.File, page});
-        table += Row({QStringLiteral("<a href=\"%1\">%2</a>").arg(Escaped(page), Escaped(name)),
-                      QString::number(g.Fit.Observations), QString::number(g.Fit.DistinctPoints),
-                      number(g.Fit.RSquared, 5), ScoreText(g, optimum, number),
-                      g.HasDistance && optimum.Bounded ? number(g.DistanceRange, 3)
-                                                       : QStringLiteral("–")});
+        table += Row(
+            {QStringLiteral("<a href=\"%1\">%2</a>").arg(Escaped(page), Escaped(name)),
+             QString::number(g.Fit.Observations), QString::number(g.Fit.DistinctPoints),
+             number(g.Fit.RSquared, 5), ScoreText(g, optimum, number),
+             g.HasDistance && optimum.Bounded ? number(g.DistanceRange, 3) : QStringLiteral("–")});
     }
     table += QStringLiteral("</table>\n");
     QString body = QStringLiteral("<h1>A csoport értékelése</h1>\n");
     if (optimum.Bounded) {
-        body += QStringLiteral("<p>A legjobb elérhető válasz zaj nélkül: %1 (%2).</p>\n")
-                    .arg(number(optimum.BestResponse),
-                         Escaped(SettingText(ModelFactorNames(model), optimum.BestNatural, number)));
+        body +=
+            QStringLiteral("<p>A legjobb elérhető válasz zaj nélkül: %1 (%2).</p>\n")
+                .arg(number(optimum.BestResponse),
+                     Escaped(SettingText(ModelFactorNames(model), optimum.BestNatural, number)));
     }
     body += table;
     if (auto error = Save(QDir(dir).filePath(QStringLiteral("index.html")),

@@ -243,9 +243,8 @@ struct CommandLine {
 
 private:
     bool Parse(const QStringList& arguments) {
-        Parser.addOptions(
-            {Help, Version, Json, DecimalPoint, Config, FirstFactor, PlotDir, ReportDir, Output,
-             Size});
+        Parser.addOptions({Help, Version, Json, DecimalPoint, Config, FirstFactor, PlotDir,
+                           ReportDir, Output, Size});
         return Parser.parse(arguments);
     }
     bool parsed_;
@@ -314,8 +313,7 @@ int RunTanar(const QStringList& arguments, TanarStreams& io) {
     const bool plotOptions = parser.isSet(line.Output) || parser.isSet(line.Size);
     if (command == u"model") {
         if (!rest.isEmpty() || plotOptions || parser.isSet(line.PlotDir) ||
-            parser.isSet(line.ReportDir) ||
-            parser.isSet(line.FirstFactor)) {
+            parser.isSet(line.ReportDir) || parser.isSet(line.FirstFactor)) {
             return UsageError(io, QStringLiteral("a model parancsnak nincs fájlja és ilyen "
                                                  "kapcsolója."));
         }

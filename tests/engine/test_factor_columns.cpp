@@ -46,8 +46,8 @@ TEST(ColumnsByPosition, WarnWhereANameNamesAnotherFactor) {
     EXPECT_EQ(conflicts[0].Variable, 1);
     EXPECT_EQ(NameConflictText(conflicts),
               "a(z) 1. változó neve X2, de a sorrend szerint az x1 faktor áll benne");
-    EXPECT_TRUE(NameConflicts(FactorColumns::Consecutive(3, 2), {"Futás", "X1", "X2", "X3"})
-                    .empty());
+    EXPECT_TRUE(
+        NameConflicts(FactorColumns::Consecutive(3, 2), {"Futás", "X1", "X2", "X3"}).empty());
     EXPECT_FALSE(FactorColumnsByName({"X3", "X2", "X1"}, 3)->Offset());
 }
 

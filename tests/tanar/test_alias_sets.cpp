@@ -91,9 +91,9 @@ TEST_P(Aliases, MatchRsAliasAndTheEstimatesMatchTheirCombination) {
                 g.Fit.Terms[g.Aliases.Estimable[j]].Term.JsonName().toStdString();
             const auto& row = c.complete.at(aliased);
             const double want = row.contains(term) ? row.at(term) : 0.0;
-            EXPECT_NEAR(g.Aliases.Complete(static_cast<Eigen::Index>(i),
-                                           static_cast<Eigen::Index>(j)),
-                        want, 1e-9)
+            EXPECT_NEAR(
+                g.Aliases.Complete(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)),
+                want, 1e-9)
                 << aliased << " in " << term;
         }
     }
@@ -106,9 +106,9 @@ TEST_P(Aliases, MatchRsAliasAndTheEstimatesMatchTheirCombination) {
     const QString text = GradeText(model, optimum, {g}, NumberStyle());
     for (const auto& [term, stands] : c.texts) {
         EXPECT_EQ(AliasText(g.Aliases, g.Fit, index.at(term), NumberStyle()).toStdString(), stands);
-        const QString line = QStringLiteral("ebben a tervben %1 = %2")
-                                 .arg(g.Fit.Terms[index.at(term)].Term.Name(),
-                                      QString::fromStdString(stands));
+        const QString line =
+            QStringLiteral("ebben a tervben %1 = %2")
+                .arg(g.Fit.Terms[index.at(term)].Term.Name(), QString::fromStdString(stands));
         EXPECT_NE(text.indexOf(line), -1) << text.toStdString();
     }
     // A term that cannot be estimated is neither inside nor outside its interval.
@@ -116,8 +116,8 @@ TEST_P(Aliases, MatchRsAliasAndTheEstimatesMatchTheirCombination) {
         GradeJson(model, optimum, {g})["files"].toArray()[0].toObject()["coefficients"].toArray();
     for (const auto& value : coefficients) {
         const QJsonObject term = value.toObject();
-        EXPECT_EQ(term["within_95"].isNull(), !term["estimable"].toBool() ||
-                                                  !std::isfinite(g.Fit.TQuantile))
+        EXPECT_EQ(term["within_95"].isNull(),
+                  !term["estimable"].toBool() || !std::isfinite(g.Fit.TQuantile))
             << term["term"].toString().toStdString();
     }
 }

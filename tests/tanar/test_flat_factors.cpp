@@ -90,9 +90,9 @@ TEST_P(FlatFactor, KeepsTheStudentsLevelAndScoresOnlyWhatIsDetermined) {
             setting[static_cast<std::size_t>(i)] = g.PredictedNatural(i);
         }
         const double truth = NoiseFreeResponse(model, setting);
-        EXPECT_NEAR(score, (truth - optimum.WorstResponse) /
-                               (optimum.BestResponse - optimum.WorstResponse),
-                    1e-12);
+        EXPECT_NEAR(
+            score, (truth - optimum.WorstResponse) / (optimum.BestResponse - optimum.WorstResponse),
+            1e-12);
     }
     // The text says what the fit could not place.
     const QString text = GradeText(model, optimum, {g}, NumberStyle());

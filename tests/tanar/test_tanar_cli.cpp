@@ -152,8 +152,9 @@ TEST_F(TanarCli, AnotherTableIsCheckedAndDescribed) {
     std::ofstream(Path("negativ.txt")) << source;
     const TanarRun negative = Tanar("model --config negativ.txt");
     EXPECT_EQ(negative.exitCode, 0) << negative.err;
-    const std::string where = "meresszim-tanar: negativ.txt:" +
-                              std::to_string(table.Ids().size() + 1) + ": figyelmeztetés: ";
+    const std::string where =
+        "meresszim-tanar: negativ.txt:" + std::to_string(table.Ids().size() + 1) +
+        ": figyelmeztetés: ";
     EXPECT_EQ(negative.err.rfind(where, 0), 0u) << negative.err;
 }
 

@@ -186,7 +186,6 @@ void Form2Test::noCloseButton() {
     QVERIFY(dialog.findChild<QPushButton*>("Command1")->isDefault());
 }
 
-
 void Form2Test::preselectsTheFactorsByName() {
     ScriptedDialogs dialogs;
     const StaHandle h = OpenDesign({"Futás", "x1", "X2", "x3", "Megjegyzés"});
