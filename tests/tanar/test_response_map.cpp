@@ -73,6 +73,22 @@ TEST_F(ResponseMapTest, TheTrueOptimumIsMarkedWhereItLies) {
     EXPECT_FALSE(corner.red() > 180 && corner.green() < 90);
 }
 
+TEST_F(ResponseMapTest, TheLegendLeavesTheOptimumInSight) {
+    // szorzo-zaj: the best is x2 = 69,5 of 20..80 at the top edge (x3 = 0,5), under the top
+    // right corner where the legend used to stand. The star's lower half must stay red.
+    const HiddenModel model = ModelOf("szorzo-zaj.txt");
+    const ModelOptimum optimum = FindModelOptimum(model);
+    ASSERT_EQ(
+        WriteResponseMap(Path("terkep.png"), DefaultMapSize, {&model, &optimum, nullptr, true}),
+        std::nullopt);
+    const QImage image(Path("terkep.png"));
+    const double x = 95 + (optimum.BestNatural(0) - 20) / 60 * 685;
+    const QColor star = image.pixelColor(qRound(x), 50 + 3);
+    EXPECT_GT(star.red(), 180) << x;
+    EXPECT_LT(star.green(), 90);
+    EXPECT_LT(star.blue(), 90);
+}
+
 TEST_F(ResponseMapTest, RefusesOtherPictureKindsAndUnwritablePlaces) {
     const HiddenModel model = ModelOf("");
     const ModelOptimum optimum = FindModelOptimum(model);

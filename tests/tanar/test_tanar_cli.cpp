@@ -105,6 +105,14 @@ TEST_F(TanarCli, ModelJsonHasTheKeysScriptsUse) {
     EXPECT_EQ(best["coded"].toObject()["x2"].toDouble(), -2);
     EXPECT_NEAR(best["response"].toDouble(), 1 / 33.58, 1e-12);
     EXPECT_NEAR(model["noise_sd"].toDouble(), 2 * std::sqrt(5.0 / 6), 1e-12);
+    // The polynomial in both units, and the model value where it is stationary: the minimum of
+    // 12 (z1 - 4,3)² + 4 (z1 - 4,3) is -4²/(4·12), of 2,3 (z2 + 5)² + 21 (z2 + 5) -21²/(4·2,3).
+    const QJsonObject coded = model["polynomial_coded"].toObject();
+    EXPECT_NEAR(coded["x1^2"].toDouble(), 12, 1e-12);
+    EXPECT_NEAR(coded["x2^2"].toDouble(), 2.3, 1e-12);
+    EXPECT_NEAR(coded["x1*x2"].toDouble(), 0, 1e-12);
+    EXPECT_NEAR(model["polynomial_natural"].toObject()["x1^2"].toDouble(), 12.0 / 900, 1e-15);
+    EXPECT_NEAR(stationary["model_value"].toDouble(), -16.0 / 48 - 441 / 9.2 - 50, 1e-9);
 }
 
 TEST_F(TanarCli, ModelTextWritesDecimalCommasUnlessAskedOtherwise) {
