@@ -44,8 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The reciprocal: worst where M is largest (x1 = 0, x2 = 490: 1003.18), best 1/33.58.
         ScoreCase{"ShippedReciprocal", "", 1 / 1003.18, 1 / 33.58},
         // -(3 (z1 - 0.6)² + 2 (z3 + 0.4)² + z1 z3) + 80: worst at z1 = z3 = -2, 50.6; the
-        // share of the best there was 50.6 / 80.313 = 63 %.
-        ScoreCase{"FourFactorsWorstCorner", "negy-faktor-maximum.txt", 50.6, 80.3130434782609},
+        // share of the best there was 50.6 / 80.311 = 63 %; the best is 80 + 7.16/23.
+        ScoreCase{"FourFactorsWorstCorner", "negy-faktor-maximum.txt", 50.6, 80 + 7.16 / 23},
         // (-10 (z2 - 0.5)² - 8 (z3 - 1)² + 3 z2 z3 + 100): worst 48.5 at z2 = -1, z3 = -1.
         ScoreCase{"Multiplicative", "szorzo-zaj.txt", 48.5, 101.725}),
     [](const auto& info) { return std::string(info.param.name); });
