@@ -75,7 +75,7 @@ TEST_F(ResponseMapTest, TheTrueOptimumIsMarkedWhereItLies) {
 
 TEST_F(ResponseMapTest, TheLegendLeavesTheOptimumInSight) {
     // szorzo-zaj: the best is x2 = 69,5 of 20..80 at the top edge (x3 = 0,5), under the top
-    // right corner where the legend used to stand. The star's lower half must stay red.
+    // right corner where the legend used to stand.
     const HiddenModel model = ModelOf("szorzo-zaj.txt");
     const ModelOptimum optimum = FindModelOptimum(model);
     ASSERT_EQ(
@@ -83,10 +83,18 @@ TEST_F(ResponseMapTest, TheLegendLeavesTheOptimumInSight) {
         std::nullopt);
     const QImage image(Path("terkep.png"));
     const double x = 95 + (optimum.BestNatural(0) - 20) / 60 * 685;
-    const QColor star = image.pixelColor(qRound(x), 50 + 3);
-    EXPECT_GT(star.red(), 180) << x;
-    EXPECT_LT(star.green(), 90);
-    EXPECT_LT(star.blue(), 90);
+    // The star reaches 10 pixels from its centre at the plot's top edge (y 50); the legend's
+    // white box, wherever it stands, must leave that neighbourhood alone. The map itself is
+    // never white there: its palette ends in yellow.
+    int white = 0;
+    for (int px = qRound(x) - 12; px <= qRound(x) + 12; ++px) {
+        for (int py = 50; py <= 62; ++py) {
+            const QColor c = image.pixelColor(px, py);
+            white += c.red() > 200 && c.green() > 200 && c.blue() > 200 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(white, 0) << x;
+    EXPECT_EQ(image.pixelColor(qRound(x), 50), QColor(0xe0, 0x20, 0x20));
 }
 
 TEST_F(ResponseMapTest, RefusesOtherPictureKindsAndUnwritablePlaces) {
