@@ -27,14 +27,6 @@ double ShareOfBest(const Grade& grade, const ModelOptimum& optimum) {
 
 namespace {
 
-QStringList AllFactorNames(const HiddenModel& model) {
-    QStringList names;
-    for (int i = 1; i <= model.FactorCount(); ++i) {
-        names << FactorName(i);
-    }
-    return names;
-}
-
 // Each factor's predicted value; a factor the fit cannot place is said to be so.
 QString PredictedSettingText(const HiddenModel& model, const Grade& g, const NumberStyle& number) {
     QStringList parts;
@@ -55,15 +47,16 @@ QString Column(const QString& text, int width) {
     return text.leftJustified(width);
 }
 
-// The constant carries the squares of a design that sets every factor to two levels only.
-bool ConstantTakesSquares(const Grade& g) {
+// The squares whose column the constant takes: factors the design sets to two levels only.
+QStringList SquaresInTheConstant(const Grade& g) {
+    QStringList squares;
     for (const auto& [aliased, weight] : g.Aliases.AliasesOf(0)) {
         const auto& f = g.Fit.Terms[aliased].Term.Factors;
         if (f.size() == 2 && f[0] == f[1]) {
-            return true;
+            squares << g.Fit.Terms[aliased].Term.Name();
         }
     }
-    return false;
+    return squares;
 }
 
 QString FileSection(const HiddenModel& model, const ModelOptimum& optimum, const Grade& g,
@@ -131,11 +124,12 @@ QString FileSection(const HiddenModel& model, const ModelOptimum& optimum, const
                             "eső nem becsülhető tagok összegét becsli, a „valódi” oszlop ezt az "
                             "összeget mutatja.\n") +
              aliasLines.join(QString());
-        if (ConstantTakesSquares(g)) {
-            t += QStringLiteral("  A konstans torzított: a tervben minden faktornak csak két "
-                                "szintje van, így a négyzetes tagok oszlopa állandó, és a "
-                                "konstans becslése a négyzetes tagokat is magában foglalja; "
-                                "a görbület csak középponttal vagy három szinttel becsülhető.\n");
+        if (const QStringList squares = SquaresInTheConstant(g); !squares.isEmpty()) {
+            t += QStringLiteral("  A konstans torzított: a(z) %1 oszlopa ebben a tervben "
+                                "állandó (e faktoroknak csak két szintjük van), ezért a konstans "
+                                "becslése ezeket is magában foglalja; a görbület csak "
+                                "középponttal vagy három szinttel becsülhető.\n")
+                     .arg(squares.join(QStringLiteral(", ")));
         }
     }
     t += QStringLiteral("R² = %1; a maradék szórása %2")
