@@ -109,7 +109,7 @@ TEST_F(CliDesignTest, TheFactorsNamesPlaceThemWhereverTheyStand) {
     }
     const CliResult run = Cli("run forditott.sta -q --first-factor 1");
     EXPECT_EQ(run.exitCode, 1); // x1 = 50... x3 = 240 by position: out of range
-    EXPECT_NE(run.err.find("figyelem: a(z) 1. változó neve X3, de a sorrend szerint az x1 faktor "
+    EXPECT_NE(run.err.find("Figyelem: a(z) 1. változó neve X3, de a sorrend szerint az x1 faktor "
                            "áll benne"),
               std::string::npos)
         << run.err;
@@ -170,19 +170,26 @@ TEST_F(CliDesignTest, CheckListsEveryViolation) {
     EXPECT_EQ(good.err, "meresszim-cli: Minden faktorérték a megengedett tartományon belül van.\n");
 }
 
-// R's write.csv2 puts the row names first, in a column without a name.
+// R's write.csv2 puts the row names first, in a column without a name. Factor columns named
+// x1..x3 are found by their names; unnamed ones leave the run-number hint to say what to do.
 TEST_F(CliDesignTest, AnUnnamedFirstColumnIsNamedAsRowNumbers) {
     Write("r.csv", "\"\";\"X1\";\"X2\";\"X3\"\n7;40;250;20\n9;200;450;80\n");
-    const CliResult refused = Cli("run r.csv");
+    const CliResult byName = Cli("run r.csv");
+    EXPECT_EQ(byName.exitCode, 0) << byName.err;
+    EXPECT_NE(byName.err.find("A faktorok a nevük szerint: x1 = 2. változó"), std::string::npos)
+        << byName.err;
+
+    Write("s.csv", "\"\";\"a\";\"b\";\"c\"\n7;40;250;20\n9;200;450;80\n");
+    const CliResult refused = Cli("run s.csv");
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.err.find("Az 1. változónak nincs neve, ezért sorszámoszlopnak látszik"),
               std::string::npos)
         << refused.err;
     EXPECT_NE(refused.err.find("--first-factor 2"), std::string::npos);
     EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
-    EXPECT_NE(Cli("info r.csv").out.find("Megjegyzés: Az 1. változónak nincs neve"),
+    EXPECT_NE(Cli("info s.csv").out.find("Megjegyzés: Az 1. változónak nincs neve"),
               std::string::npos);
-    EXPECT_EQ(Cli("run r.csv --first-factor 2").exitCode, 0);
+    EXPECT_EQ(Cli("run s.csv --first-factor 2").exitCode, 0);
 }
 
 // A design saved by a Hungarian spreadsheet runs in place: the results go into a new last
