@@ -17,8 +17,7 @@ int RunCheck(const QStringList& arguments, CliStreams& io) {
         return *done;
     }
     StaDesignData data(design.Handle());
-    const RangeTestResult test =
-        TestFactorRanges(data, experiment.Factors, design.FactorColumnOffset(), true);
+    const RangeTestResult test = TestFactorRanges(data, experiment.Factors, design.Columns(), true);
     if (test.Status == RangeTestStatus::FileError) {
         return CliFail(io, CliFileError, {test.Error.toStdString()});
     }

@@ -8,14 +8,16 @@
 #include "StartupConfig.h"
 #include "StudentIdStore.h"
 #include "StudentVariant.h"
+#include "VariableNames.h"
 
 namespace {
 
 QCommandLineOption FirstFactorOption() {
     return QCommandLineOption("first-factor",
                               "Az 1. faktort tartalmazó változó sorszáma; a többi faktor a "
-                              "következő változókban áll. Nélküle a fájlnak pontosan annyi "
-                              "változója lehet, ahány faktor van.",
+                              "következő változókban áll. Nélküle a faktorok az x1, x2, ... "
+                              "nevű változókban állnak, ha a fájl mindet tartalmazza, különben "
+                              "a fájlnak pontosan annyi változója lehet, ahány faktor van.",
                               "N");
 }
 
@@ -112,10 +114,19 @@ std::optional<int> OpenDesign::Open(const QStringList& arguments, const char* us
         return CliFail(io, CliFileError, {StaLastError()});
     }
     const int variables = StaGetNVars(handle_);
-    if (variables < 0) {
+    const auto names = VariableNames(handle_);
+    if (variables < 0 || !names) {
         return CliFail(io, CliFileError, {StaLastError()});
     }
     if (!firstFactor) {
+        // The factors' own names decide where they stand, whatever their place.
+        if (const auto byName = FactorColumnsByName(*names, factors)) {
+            columns_ = *byName;
+            if (!quiet_ && (!byName->Offset() || *byName->Offset() != 0 || variables != factors)) {
+                CliNote(io, {"a faktorok a nevük szerint: " + FactorColumnsText(columns_)});
+            }
+            return std::nullopt;
+        }
         if (variables != factors) {
             const std::string hint = RowNumberHint(handle_);
             return CliFail(io, CliBadValues,
@@ -133,6 +144,9 @@ std::optional<int> OpenDesign::Open(const QStringList& arguments, const char* us
                         std::to_string(factors) + " faktor (a fájlban " +
                         std::to_string(variables) + " változó van)"});
     }
-    offset_ = static_cast<std::int16_t>(*firstFactor - 1);
+    columns_ = FactorColumns::Consecutive(factors, *firstFactor);
+    if (const auto conflicts = NameConflicts(columns_, *names); !conflicts.empty()) {
+        CliNote(io, {"figyelem: " + NameConflictText(conflicts).toStdString()});
+    }
     return std::nullopt;
 }

@@ -4,13 +4,14 @@
 
 #include "CliCommand.h"
 #include "Experiment.h"
+#include "FactorColumns.h"
 #include "StaFile.h"
 
 #include <QStringList>
 
 #include <optional>
 
-// An open design file with its factor column offset; closes it unchanged unless released.
+// An open design file with its factor columns; closes it unchanged unless released.
 class OpenDesign {
 public:
     OpenDesign() = default;
@@ -19,7 +20,9 @@ public:
     OpenDesign& operator=(const OpenDesign&) = delete;
 
     StaHandle Handle() const { return handle_; }
-    std::int16_t FactorColumnOffset() const { return offset_; }
+    // Where the factors stand: by their names x1..xn where the file names them all, else by
+    // position.
+    const FactorColumns& Columns() const { return columns_; }
     // -q: no summary after success.
     bool Quiet() const { return quiet_; }
     // The student's identifier in a build with student variants; empty otherwise.
@@ -38,7 +41,7 @@ public:
 
 private:
     StaHandle handle_ = 0;
-    std::int16_t offset_ = 0;
+    FactorColumns columns_;
     bool quiet_ = false;
     QString studentId_;
 };

@@ -1,14 +1,43 @@
 #include "CliCommand.h"
 #include "CliMessages.h"
 #include "CliParser.h"
+#include "ConfigText.h"
 #include "RowNumberHint.h"
 #include "StaFile.h"
 #include "StandardStreamFiles.h"
+#include "StartupConfig.h"
+#include "VariableNames.h"
 
 #include <iomanip>
 #include <sstream>
 
 namespace {
+
+// What the factors' names say: where run, check and grade find the factors.
+std::string FactorColumnsNote(StaHandle h, const CliStreams& io) {
+    Experiment experiment;
+    try {
+        LoadConfiguration(io.config ? *io.config : ConfigTextTable::Shipped(), experiment);
+    } catch (const ConfigError&) {
+        return {};
+    }
+    const int factors = experiment.Factors.FactorCount;
+    const auto names = VariableNames(h);
+    if (!names) {
+        return {};
+    }
+    if (const auto byName = FactorColumnsByName(*names, factors)) {
+        return "a faktorok a nevük szerint: " + FactorColumnsText(*byName) +
+               "; a run, a check és az oktatói értékelés ezeket használja.";
+    }
+    if (static_cast<int>(names->size()) == factors) {
+        const auto conflicts = NameConflicts(FactorColumns::Consecutive(factors, 1), *names);
+        if (!conflicts.empty()) {
+            return "figyelem: " + NameConflictText(conflicts).toStdString() + ".";
+        }
+    }
+    return {};
+}
 
 int ShowInfo(const std::string& path, CliStreams& io) {
     const StaHandle h = StaOpenFileReadOnly(path.c_str());
@@ -32,7 +61,9 @@ int ShowInfo(const std::string& path, CliStreams& io) {
         text << std::setw(6) << v << "  " << CliEcho(name) << "\n";
     }
     if (ok) {
-        if (const std::string hint = RowNumberHint(h); !hint.empty()) {
+        if (const std::string note = FactorColumnsNote(h, io); !note.empty()) {
+            text << "Megjegyzés: " << note << "\n";
+        } else if (const std::string hint = RowNumberHint(h); !hint.empty()) {
             text << "Megjegyzés: " << hint << "\n";
         }
     }

@@ -33,7 +33,7 @@ int RunRun(const QStringList& arguments, CliStreams& io) {
         TerminalProgress progress(stderr, "Ellenőrzés");
         StaDesignData data(design.Handle());
         const RangeTestResult test = TestFactorRanges(
-            data, experiment.Factors, design.FactorColumnOffset(), false,
+            data, experiment.Factors, design.Columns(), false,
             [&](std::int64_t done, std::int64_t total) { progress.Update(done, total); });
         progress.Finish();
         if (test.Status == RangeTestStatus::FileError) {
@@ -52,7 +52,7 @@ int RunRun(const QStringList& arguments, CliStreams& io) {
         signer.emplace(BuiltInSeal().Key, design.StudentId());
     }
     const SeriesRunResult run = RunDesignSeries(
-        data, experiment, design.FactorColumnOffset(),
+        data, experiment, design.Columns(),
         [&](std::int64_t done, std::int64_t total) { progress.Update(done, total); },
         signer ? &*signer : nullptr);
     progress.Finish();

@@ -5,6 +5,7 @@
 
 #include "ConfigConversions.h"
 #include "DecimalText.h"
+#include "ModelValueRange.h"
 #include "ResponseSimulation.h"
 #include "StartupConfig.h"
 
@@ -95,6 +96,13 @@ Converted Convert(const Slot& slot, const QString& text) {
 
 // The text converted under both locales; an error when either fails or they disagree.
 std::optional<ConfigProblem> CheckConversion(const Slot& slot, const QString& text) {
+    if (text != text.trimmed()) {
+        return ConfigProblem{slot.Id, QStringLiteral("A(z) %1. számú konfigurációs szöveg („%2”) "
+                                                     "elején vagy végén szóköz áll; a program "
+                                                     "nem így olvassa: törölje a szóközt.")
+                                          .arg(slot.Id)
+                                          .arg(text)};
+    }
     Converted comma;
     Converted point;
     {
@@ -205,6 +213,16 @@ void CheckModelSettings(const Experiment& e, ConfigCheckResult& result) {
                             "átalakítás, a program a zaj nélküli modellértéket adja.")
                  .arg(ConfigId::TransformKind)
                  .arg(m.TransformKind)});
+    }
+    if (m.NoiseSigma < 0) {
+        result.Warnings.push_back(
+            {ConfigId::NoiseSigma,
+             QStringLiteral("A zaj sigma paramétere (%1. számú szöveg: %2) negatív: a zaj "
+                            "előjele megfordul, a szórása |sigma|·√(5/6); valószínűleg %3 "
+                            "volt a szándék.")
+                 .arg(ConfigId::NoiseSigma)
+                 .arg(Number(m.NoiseSigma))
+                 .arg(Number(-m.NoiseSigma))});
     }
     if (m.ResponseSign == 0) {
         result.Warnings.push_back(
@@ -322,6 +340,39 @@ std::optional<ConfigProblem> FirstUndefinedPoint(const Experiment& loaded) {
     return std::nullopt;
 }
 
+// The reciprocal grows without bound where the model value is 0: the exact extremes of the
+// model value over the box find a crossing that a grid could step over.
+void CheckReciprocal(const Experiment& e, ConfigCheckResult& result) {
+    if (e.Model.TransformKind != 1) {
+        return;
+    }
+    const ModelValueRange range = FindModelValueRange(e);
+    const int constantId = ConfigId::FirstCoefficient + 11;
+    if (range.Min <= 0 && range.Max >= 0) {
+        result.Errors.push_back(
+            {constantId, QStringLiteral("A modellérték a faktortérben 0-n halad át (legkisebb "
+                                        "%1; legnagyobb %2), így a reciprok válasznak ott nincs "
+                                        "értéke és legnagyobb értéke sincs; az együtthatókkal "
+                                        "(például a %3. számú szöveggel) tartsa a modellértéket "
+                                        "egy előjelűnek.")
+                             .arg(Number(range.Min))
+                             .arg(Number(range.Max))
+                             .arg(constantId)});
+        return;
+    }
+    const double bound = 25.0 / std::sqrt(5.0) * std::abs(e.Model.NoiseSigma);
+    const double nearest = std::min(std::abs(range.Min), std::abs(range.Max));
+    if (bound > 0 && nearest <= bound) {
+        result.Warnings.push_back(
+            {constantId, QStringLiteral("A legnagyobb lehetséges zaj (±%1) a modellértéket "
+                                        "(legkisebb %2; legnagyobb %3) 0-ig viheti: a reciprok "
+                                        "válasz ott igen nagy lehet vagy előjelet válthat.")
+                             .arg(Number(bound))
+                             .arg(Number(range.Min))
+                             .arg(Number(range.Max))});
+    }
+}
+
 } // namespace
 
 ConfigCheckResult CheckConfiguration(const ConfigTextTable& config) {
@@ -394,7 +445,23 @@ ConfigCheckResult CheckConfiguration(const ConfigTextTable& config) {
     }
     if (auto problem = FirstUndefinedPoint(loaded)) {
         result.Errors.push_back(*problem);
+    } else {
+        CheckReciprocal(loaded, result);
     }
     CheckVariants(config, result);
     return result;
+}
+
+std::map<int, int> ConfigTextLines(const QString& source) {
+    std::map<int, int> lines;
+    const QStringList all = source.split(u'\n');
+    for (qsizetype n = 0; n < all.size(); ++n) {
+        const QString line = all[n].trimmed();
+        bool ok = false;
+        const int id = line.section(u' ', 0, 0).toInt(&ok);
+        if (ok) {
+            lines.emplace(id, static_cast<int>(n) + 1);
+        }
+    }
+    return lines;
 }

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <map>
 #include <vector>
 
 struct ConfigProblem {
@@ -29,3 +30,7 @@ inline constexpr int ConfigCheckGridPoints = 201;
 // gives two different values, is an error. A decimal text that is no number is an error here,
 // although start-up takes it for 0: a table written by hand means something else by it.
 ConfigCheckResult CheckConfiguration(const ConfigTextTable& config);
+
+// The line of each id in a table's source, counted from 1, as the table's parser reads them:
+// where a report about an id points.
+std::map<int, int> ConfigTextLines(const QString& source);

@@ -40,6 +40,7 @@ qsizetype ReadQuoted(const QString& line, qsizetype pos, QString& text) {
 
 ConfigTextTable ConfigTextTable::Parse(const QString& source) {
     std::map<int, QString> texts;
+    std::map<int, int> firstLines;
     const QStringList lines = source.split(u'\n');
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QString line = lines[n].trimmed();
@@ -54,9 +55,18 @@ ConfigTextTable ConfigTextTable::Parse(const QString& source) {
         }
         QString text;
         const qsizetype end = ReadQuoted(line, space + 1, text);
-        if (end != line.size() || texts.contains(id)) {
+        if (end != line.size()) {
             throw MalformedLine(static_cast<int>(n) + 1);
         }
+        if (const auto first = firstLines.find(id); first != firstLines.end()) {
+            throw ConfigError(-1, QStringLiteral("A konfigurációs táblázatban a(z) %1. számú "
+                                                 "szöveg kétszer szerepel: a(z) %2. és a(z) %3. "
+                                                 "sorban.")
+                                      .arg(id)
+                                      .arg(first->second)
+                                      .arg(n + 1));
+        }
+        firstLines.emplace(id, static_cast<int>(n) + 1);
         texts.emplace(id, text);
     }
     return ConfigTextTable(std::move(texts));

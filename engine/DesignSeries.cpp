@@ -15,6 +15,14 @@ bool InRange(double value, double min, double max) {
 RangeTestResult TestFactorRanges(DesignData& data, const FactorTable& factors,
                                  std::int64_t factorColumnOffset, bool findAll,
                                  const SeriesProgress& progress) {
+    return TestFactorRanges(data, factors,
+                            FactorColumns::Consecutive(factors.FactorCount, factorColumnOffset + 1),
+                            findAll, progress);
+}
+
+RangeTestResult TestFactorRanges(DesignData& data, const FactorTable& factors,
+                                 const FactorColumns& columns, bool findAll,
+                                 const SeriesProgress& progress) {
     RangeTestResult result;
     const std::int64_t cases = data.CaseCount();
     if (cases < 0) {
@@ -24,7 +32,7 @@ RangeTestResult TestFactorRanges(DesignData& data, const FactorTable& factors,
     std::int64_t done = 0;
     for (std::int64_t i = 1; i <= cases; ++i) {
         for (int j = 1; j <= factors.FactorCount; ++j) {
-            const std::int64_t variable = j + factorColumnOffset;
+            const std::int64_t variable = columns.Of(j);
             double value = 0;
             if (!data.ReadCell(variable, i, value)) {
                 return {RangeTestStatus::FileError, std::move(result.Violations), DataError(data)};
@@ -65,9 +73,8 @@ SeriesRunResult FileFailure(DesignData& data, std::int64_t caseNumber) {
     return Abandoned(data, std::move(result));
 }
 
-SeriesRunResult FillResults(DesignData& data, Experiment& experiment,
-                            std::int64_t factorColumnOffset, const SeriesProgress& progress,
-                            const RowSigner* signer) {
+SeriesRunResult FillResults(DesignData& data, Experiment& experiment, const FactorColumns& columns,
+                            const SeriesProgress& progress, const RowSigner* signer) {
     FactorTable& f = experiment.Factors;
     const std::int64_t cases = data.CaseCount();
     const std::int64_t variables = data.VariableCount();
@@ -84,7 +91,7 @@ SeriesRunResult FillResults(DesignData& data, Experiment& experiment,
     std::vector<double> row;
     for (std::int64_t i = 1; i <= cases; ++i) {
         for (int j = 1; j <= f.FactorCount; ++j) {
-            if (!data.ReadCell(j + factorColumnOffset, i, f.FactorValue(j))) {
+            if (!data.ReadCell(columns.Of(j), i, f.FactorValue(j))) {
                 return FileFailure(data, i);
             }
         }
@@ -126,8 +133,17 @@ SeriesRunResult FillResults(DesignData& data, Experiment& experiment,
 SeriesRunResult RunDesignSeries(DesignData& data, Experiment& experiment,
                                 std::int64_t factorColumnOffset, const SeriesProgress& progress,
                                 const RowSigner* signer) {
+    return RunDesignSeries(
+        data, experiment,
+        FactorColumns::Consecutive(experiment.Factors.FactorCount, factorColumnOffset + 1),
+        progress, signer);
+}
+
+SeriesRunResult RunDesignSeries(DesignData& data, Experiment& experiment,
+                                const FactorColumns& columns, const SeriesProgress& progress,
+                                const RowSigner* signer) {
     const OneBased<double> userValues = experiment.Factors.FactorValue;
-    SeriesRunResult result = FillResults(data, experiment, factorColumnOffset, progress, signer);
+    SeriesRunResult result = FillResults(data, experiment, columns, progress, signer);
     experiment.Factors.FactorValue = userValues;
     return result;
 }

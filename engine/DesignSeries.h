@@ -8,6 +8,7 @@
 
 #include "DesignData.h"
 #include "Experiment.h"
+#include "FactorColumns.h"
 #include "ResponseSimulation.h"
 #include "RowCheck.h"
 
@@ -46,6 +47,10 @@ struct RangeTestResult {
 RangeTestResult TestFactorRanges(DesignData& data, const FactorTable& factors,
                                  std::int64_t factorColumnOffset, bool findAll = false,
                                  const SeriesProgress& progress = {});
+// The same with each factor in its own variable (found by name, say).
+RangeTestResult TestFactorRanges(DesignData& data, const FactorTable& factors,
+                                 const FactorColumns& columns, bool findAll = false,
+                                 const SeriesProgress& progress = {});
 
 enum class SeriesRunStatus { Completed, SimulationFailed, FileError };
 
@@ -66,6 +71,9 @@ struct SeriesRunResult {
 SeriesRunResult RunDesignSeries(DesignData& data, Experiment& experiment,
                                 std::int64_t factorColumnOffset,
                                 const SeriesProgress& progress = {},
+                                const RowSigner* signer = nullptr);
+SeriesRunResult RunDesignSeries(DesignData& data, Experiment& experiment,
+                                const FactorColumns& columns, const SeriesProgress& progress = {},
                                 const RowSigner* signer = nullptr);
 
 // Hungarian text of a failed run, for a message box or the command line.

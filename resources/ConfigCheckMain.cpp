@@ -16,21 +16,6 @@
 
 namespace {
 
-// The line of each id, counted from 1, as the table's parser reads them.
-std::map<int, int> IdLines(const QString& source) {
-    std::map<int, int> lines;
-    const QStringList all = source.split(u'\n');
-    for (qsizetype n = 0; n < all.size(); ++n) {
-        const QString line = all[n].trimmed();
-        bool ok = false;
-        const int id = line.section(u' ', 0, 0).toInt(&ok);
-        if (ok) {
-            lines.emplace(id, static_cast<int>(n) + 1);
-        }
-    }
-    return lines;
-}
-
 void Report(const QString& input, const std::map<int, int>& lines, const ConfigProblem& problem,
             const char* kind) {
     QString where = input;
@@ -60,7 +45,7 @@ int main(int argc, char* argv[]) {
     }
     const QByteArray bytes = file.readAll();
     const QString source = QString::fromUtf8(bytes);
-    const std::map<int, int> lines = IdLines(source);
+    const std::map<int, int> lines = ConfigTextLines(source);
 
     ConfigCheckResult result;
     try {

@@ -1,5 +1,8 @@
 #include "Grade.h"
 
+#include <QStringList>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -72,14 +75,26 @@ std::vector<double> TrueCoefficients(const HiddenModel& model, const std::vector
 
 namespace {
 
+// The fitted model searched over the factors it determines; every other factor is held at the
+// student's one level (or, varied but undetermined, left without a value), so that a flat
+// direction of the fit can never put an invented corner into the prediction.
 void Predict(const HiddenModel& model, const ModelOptimum& optimum, const FitScale& scale,
              Grade& grade) {
     const int k = model.FactorCount();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     Eigen::VectorXd low(k);
     Eigen::VectorXd high(k);
     for (int i = 1; i <= k; ++i) {
-        low(i - 1) = model.CodedMin(i);
-        high(i - 1) = model.CodedMax(i);
+        const FactorDetermination& d = grade.Factors[static_cast<std::size_t>(i - 1)];
+        if (d.Kind == FactorFitKind::Determined) {
+            low(i - 1) = model.CodedMin(i);
+            high(i - 1) = model.CodedMax(i);
+        } else {
+            // The fit does not depend on it; a one-point interval keeps the search off it.
+            const double fixed =
+                d.Kind == FactorFitKind::HeldConstant ? model.ToCoded(i, d.Level) : 0.0;
+            low(i - 1) = high(i - 1) = fixed;
+        }
     }
     const QuadraticForm fitted = grade.Fit.Model(k);
     const BoxExtreme largest = MaximumOverBox(fitted, low, high);
@@ -103,19 +118,53 @@ void Predict(const HiddenModel& model, const ModelOptimum& optimum, const FitSca
     grade.PredictedCoded = best.Point;
     grade.PredictedResponse = response;
     grade.PredictedNatural.resize(k);
+    std::vector<double> setting = model.Loaded.Factors.FactorValue.Values();
+    QStringList unplaced;
     for (int i = 1; i <= k; ++i) {
+        const auto index = static_cast<std::size_t>(i - 1);
+        if (grade.Factors[index].Kind == FactorFitKind::Undetermined) {
+            grade.PredictedCoded(i - 1) = nan;
+            grade.PredictedNatural(i - 1) = nan;
+            const bool inModel = std::find(model.ModelFactors.begin(), model.ModelFactors.end(),
+                                           i) != model.ModelFactors.end();
+            if (inModel) {
+                unplaced << QStringLiteral("x%1").arg(i);
+            }
+            continue; // outside the model it changes nothing: the starting value serves
+        }
         grade.PredictedNatural(i - 1) = model.ToNatural(i, best.Point(i - 1));
+        setting[index] = grade.PredictedNatural(i - 1);
     }
-    grade.TrueResponse = NoiseFreeResponse(
-        model, std::vector<double>(grade.PredictedNatural.data(),
-                                   grade.PredictedNatural.data() + grade.PredictedNatural.size()));
+    if (unplaced.isEmpty()) {
+        grade.HasTrueResponse = true;
+        grade.TrueResponse = NoiseFreeResponse(model, setting);
+    } else {
+        grade.NoTrueResponse = QStringLiteral("a(z) %1 faktort a hallgató több szinten mérte, de "
+                                              "az illesztés nem határozza meg, így a valódi "
+                                              "válasz nem számítható")
+                                   .arg(unplaced.join(QStringLiteral(", ")));
+    }
+
     double squared = 0;
+    double squaredRange = 0;
     for (std::size_t a = 0; a < model.ModelFactors.size(); ++a) {
-        const double d =
-            best.Point(model.ModelFactors[a] - 1) - optimum.BestCoded(static_cast<Eigen::Index>(a));
+        const int i = model.ModelFactors[a];
+        if (grade.Factors[static_cast<std::size_t>(i - 1)].Kind != FactorFitKind::Determined) {
+            continue;
+        }
+        const double d = best.Point(i - 1) - optimum.BestCoded(static_cast<Eigen::Index>(a));
+        const double range = model.CodedMax(i) - model.CodedMin(i);
         squared += d * d;
+        squaredRange += (d / range) * (d / range);
+        grade.DistanceFactors.push_back(i);
     }
+    if (grade.DistanceFactors.empty()) {
+        grade.NoDistance = QStringLiteral("az illesztés egyik modellfaktort sem határozza meg");
+        return;
+    }
+    grade.HasDistance = true;
     grade.DistanceCoded = std::sqrt(squared);
+    grade.DistanceRange = std::sqrt(squaredRange);
 }
 
 } // namespace
@@ -158,6 +207,11 @@ Grade GradeStudentFile(const HiddenModel& model, const ModelOptimum& optimum, co
         terms.push_back(t.Term);
     }
     grade.TrueCoefficients = TrueCoefficients(model, terms);
+    grade.Aliases = AnalyseAliases(coded, grade.Fit);
+    for (std::size_t t = 0; t < terms.size(); ++t) {
+        grade.ExpectedCoefficients.push_back(grade.Aliases.Expected(t, grade.TrueCoefficients));
+    }
+    grade.Factors = DetermineFactors(grade.Fit, grade.Data.Settings, k);
     Predict(model, optimum, scale, grade);
     return grade;
 }

@@ -3,6 +3,8 @@
 // coefficient next to the true one, and the optimum the student's model predicts.
 #pragma once
 
+#include "AliasSets.h"
+#include "FactorDetermination.h"
 #include "HiddenModel.h"
 #include "ModelOptimum.h"
 #include "QuadraticFit.h"
@@ -25,19 +27,37 @@ std::vector<double> TrueCoefficients(const HiddenModel& model, const std::vector
 
 struct Grade {
     QString File;
+    QString Plot;  // the picture drawn of it, when one was
     QString Error; // Hungarian; when set, nothing else is
     StudentData Data;
     QuadraticFit Fit;
     std::vector<double> TrueCoefficients; // per Fit.Terms
+    AliasAnalysis Aliases;
+    // Per Fit.Terms: what each estimate stands for, its true coefficient plus those of its
+    // aliases; the term's own true coefficient where it cannot be estimated.
+    std::vector<double> ExpectedCoefficients;
+
+    std::vector<FactorDetermination> Factors; // what the fit can say of each factor
 
     bool HasPrediction = false;
-    QString NoPrediction;           // why not, when there is none
-    Eigen::VectorXd PredictedCoded; // every factor
+    QString NoPrediction; // why not, when there is none
+    // Every factor; NaN for a factor the fit cannot place and the student set to several levels.
+    Eigen::VectorXd PredictedCoded;
     Eigen::VectorXd PredictedNatural;
-    double PredictedResponse = 0; // what the student's model says there
-    double TrueResponse = 0;      // the hidden model there, without noise
+    double PredictedResponse = 0; // what the grader's fit says there
     bool PredictionExact = true;
-    double DistanceCoded = 0; // to the true best setting, over the model factors
+
+    bool HasTrueResponse = false;
+    QString NoTrueResponse;  // why not: a model factor without a value
+    double TrueResponse = 0; // the hidden model there, without noise
+
+    // To the true best setting, over the model factors the fit places (1-based, in
+    // DistanceFactors): in coded units, and in fractions of each factor's range.
+    bool HasDistance = false;
+    QString NoDistance;
+    std::vector<int> DistanceFactors;
+    double DistanceCoded = 0;
+    double DistanceRange = 0;
 };
 
 Grade GradeStudentFile(const HiddenModel& model, const ModelOptimum& optimum, const QString& path,

@@ -9,6 +9,9 @@
 
 QString GradeText(const HiddenModel& model, const ModelOptimum& optimum,
                   const std::vector<Grade>& grades, const NumberStyle& number);
+// One file's section of the text: the fit, its coefficients and aliases, the prediction.
+QString GradeSectionText(const HiddenModel& model, const ModelOptimum& optimum, const Grade& grade,
+                         const NumberStyle& number);
 QJsonObject GradeJson(const HiddenModel& model, const ModelOptimum& optimum,
                       const std::vector<Grade>& grades);
 

@@ -39,12 +39,16 @@ ModelOptimum FindModelOptimum(const HiddenModel& model) {
     }
 
     const BoxExtreme largest = MaximumOverBox(model.Coded, low, high);
+    const BoxExtreme smallest = MinimumOverBox(model.Coded, low, high);
     BoxExtreme best = largest;
+    BoxExtreme worst = smallest;
     if (!ResponseIncreasesWithModel(model.TransformKind())) {
-        const BoxExtreme smallest = MinimumOverBox(model.Coded, low, high);
         result.Bounded = !(smallest.Value <= 0 && largest.Value >= 0);
         best = smallest;
+        worst = largest;
     }
+    result.WorstCoded = worst.Point;
+    result.WorstResponse = NoiseFreeResponse(model, FullSetting(model, toNatural(worst.Point)));
     result.BestCoded = best.Point;
     result.BestNatural = toNatural(best.Point);
     result.BestModelValue = best.Value;

@@ -18,6 +18,9 @@ struct ModelOptimum {
     Eigen::VectorXd BestNatural;
     double BestModelValue = 0;
     double BestResponse = 0; // the transformed model value there, without noise
+    // The worst response in the box, the bottom of the grader's score scale.
+    Eigen::VectorXd WorstCoded;
+    double WorstResponse = 0;
 };
 
 ModelOptimum FindModelOptimum(const HiddenModel& model);

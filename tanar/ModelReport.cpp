@@ -220,6 +220,25 @@ QString ModelText(const HiddenModel& model, const ModelOptimum& optimum,
     return t;
 }
 
+namespace {
+
+// {"1": c, "x1": g1, "x1^2": h11, "x1*x2": 2 h12}: the terms as the grade JSON names them.
+QJsonObject PolynomialJson(const QuadraticForm& q, const QStringList& names) {
+    QJsonObject terms{{"1", q.Constant}};
+    for (int i = 0; i < q.Variables(); ++i) {
+        terms.insert(names[i], q.Linear(i));
+    }
+    for (int i = 0; i < q.Variables(); ++i) {
+        terms.insert(names[i] + QStringLiteral("^2"), q.Square(i, i));
+        for (int j = i + 1; j < q.Variables(); ++j) {
+            terms.insert(names[i] + u'*' + names[j], 2 * q.Square(i, j));
+        }
+    }
+    return terms;
+}
+
+} // namespace
+
 QJsonObject ModelJson(const HiddenModel& model, const ModelOptimum& optimum) {
     const FactorTable& f = model.Loaded.Factors;
     const ModelParameters& m = model.Loaded.Model;
@@ -247,10 +266,12 @@ QJsonObject ModelJson(const HiddenModel& model, const ModelOptimum& optimum) {
         stationary.insert("coded", SettingJson(names, *s.Point));
         stationary.insert("natural", SettingJson(names, *optimum.StationaryNatural));
         stationary.insert("inside", optimum.StationaryInside);
+        stationary.insert("model_value", JsonNumber(model.Coded.Value(*s.Point)));
     } else {
         stationary.insert("coded", QJsonValue());
         stationary.insert("natural", QJsonValue());
         stationary.insert("inside", QJsonValue());
+        stationary.insert("model_value", QJsonValue());
     }
     QJsonObject best{{"bounded", optimum.Bounded}};
     if (optimum.Bounded) {
@@ -271,6 +292,8 @@ QJsonObject ModelJson(const HiddenModel& model, const ModelOptimum& optimum) {
                        {"transform_kind", m.TransformKind},
                        {"noise_sigma", m.NoiseSigma},
                        {"noise_sd", model.NoiseSd()},
+                       {"polynomial_coded", PolynomialJson(model.Coded, names)},
+                       {"polynomial_natural", PolynomialJson(model.Natural, names)},
                        {"stationary_point", stationary},
                        {"best_in_range", best}};
 }

@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -204,8 +205,10 @@ void DrawAxes(QPainter& p, const Frame& f, const QString& xTitle, const QString&
     p.restore();
 }
 
-void DrawLegend(QPainter& p, const QRectF& plot,
-                const std::vector<std::pair<int, QString>>& items) {
+// The legend goes to the first corner of the plot where it covers none of `avoid` (the
+// markers and design points), top right when every corner would cover one.
+void DrawLegend(QPainter& p, const QRectF& plot, const std::vector<std::pair<int, QString>>& items,
+                const std::vector<QPointF>& avoid) {
     if (items.empty()) {
         return;
     }
@@ -215,8 +218,21 @@ void DrawLegend(QPainter& p, const QRectF& plot,
         width = std::max(width, metrics.horizontalAdvance(item.second));
     }
     const double line = metrics.height() + 6;
-    const QRectF box(plot.right() - width - 48, plot.top() + 8, width + 40,
-                     line * static_cast<double>(items.size()) + 8);
+    const QSizeF size(width + 40, line * static_cast<double>(items.size()) + 8);
+    const QPointF corners[] = {{plot.right() - size.width() - 8, plot.top() + 8},
+                               {plot.left() + 8, plot.top() + 8},
+                               {plot.right() - size.width() - 8, plot.bottom() - size.height() - 8},
+                               {plot.left() + 8, plot.bottom() - size.height() - 8}};
+    QRectF box(corners[0], size);
+    for (const QPointF& corner : corners) {
+        const QRectF candidate(corner, size);
+        const QRectF margin = candidate.adjusted(-12, -12, 12, 12);
+        if (std::none_of(avoid.begin(), avoid.end(),
+                         [&](const QPointF& at) { return margin.contains(at); })) {
+            box = candidate;
+            break;
+        }
+    }
     p.save();
     p.setPen(QPen(QColor(0, 0, 0, 120), 1));
     p.setBrush(QColor(255, 255, 255, 220));
@@ -277,8 +293,16 @@ void DrawPoints(QPainter& p, const Frame& f,
         p.setBrush(Qt::white);
         p.drawEllipse(at, 4.5, 4.5);
         if (count > 1) {
+            // Up and to the right, unless that leaves the plot: factorial points sit on its
+            // edges.
+            const QString label = QStringLiteral("×%1").arg(count);
+            const double width = metrics.horizontalAdvance(label);
+            const double x = at.x() + 6 + width <= f.Plot.right() ? at.x() + 6 : at.x() - 6 - width;
+            const double y = at.y() - 6 - metrics.ascent() >= f.Plot.top()
+                                 ? at.y() - 6
+                                 : at.y() + 6 + metrics.ascent();
             p.setPen(Qt::black);
-            p.drawText(at + QPointF(6, -6), QStringLiteral("×%1").arg(count));
+            p.drawText(QPointF(x, y), label);
         }
     }
     p.restore();
@@ -329,6 +353,8 @@ void PaintMap(QPainter& p, const Frame& frame, const ResponseMapInput& in,
     p.fillRect(barArea, gradient);
     p.setPen(Qt::black);
     p.drawRect(barArea);
+    p.drawText(QRectF(barArea.left() - 40, barArea.top() - 22, barArea.width() + 80, 18),
+               Qt::AlignCenter, QStringLiteral("válasz"));
     for (const double t : Ticks(low, high, 6)) {
         const double py = barArea.bottom() - (t - low) / (high - low) * barArea.height();
         p.drawLine(QPointF(barArea.right(), py), QPointF(barArea.right() + 4, py));
@@ -406,25 +432,40 @@ void PaintResponseMap(QPainter& p, QSize size, const ResponseMapInput& in) {
     }
     DrawAxes(p, frame, FactorName(a), map ? FactorName(b) : QStringLiteral("válasz"), number);
 
+    // The markers first and the design points over them, so that a point at the optimum stays
+    // in sight; the legend then keeps clear of all of them.
     std::vector<std::pair<int, QString>> legend;
+    std::vector<QPointF> avoid;
+    std::map<std::pair<double, double>, int> points;
     if (in.Student && in.Student->Error.isEmpty()) {
-        DrawPoints(p, frame, DesignPoints(model, *in.Student, !map));
+        points = DesignPoints(model, *in.Student, !map);
         legend.push_back({0, QStringLiteral("a terv pontjai")});
     }
     if (optimum.Bounded) {
         const double x = optimum.BestNatural(0);
         const double y = map ? optimum.BestNatural(1) : optimum.BestResponse;
-        DrawMarker(p, frame.Map(x, y), QColor(0xe0, 0x20, 0x20), false);
+        avoid.push_back(frame.Map(x, y));
+        DrawMarker(p, avoid.back(), QColor(0xe0, 0x20, 0x20), false);
         legend.push_back({1, QStringLiteral("valódi optimum")});
     }
     if (in.Student && in.Student->HasPrediction) {
         const Grade& g = *in.Student;
         const double x = g.PredictedNatural(a - 1);
-        const double y = map ? g.PredictedNatural(b - 1) : g.TrueResponse;
-        DrawMarker(p, frame.Map(x, y), QColor(0x10, 0x60, 0xf0), true);
-        legend.push_back({2, QStringLiteral("becsült optimum")});
+        const double y =
+            map ? g.PredictedNatural(b - 1)
+                : (g.HasTrueResponse ? g.TrueResponse : std::numeric_limits<double>::quiet_NaN());
+        // A factor the fit cannot place has no value: no cross is drawn for it.
+        if (std::isfinite(x) && std::isfinite(y)) {
+            avoid.push_back(frame.Map(x, y));
+            DrawMarker(p, avoid.back(), QColor(0x10, 0x60, 0xf0), true);
+            legend.push_back({2, QStringLiteral("becsült optimum")});
+        }
     }
-    DrawLegend(p, frame.Plot, legend);
+    DrawPoints(p, frame, points);
+    for (const auto& [xy, count] : points) {
+        avoid.push_back(frame.Map(xy.first, xy.second));
+    }
+    DrawLegend(p, frame.Plot, legend, avoid);
 }
 
 std::optional<QString> WriteResponseMap(const QString& path, QSize size,

@@ -47,11 +47,13 @@ StudentFileResult ReadStudentFile(const QString& path, int factorCount,
     StudentData data;
     data.Cases = cases;
     int firstResult = 0;
+    std::vector<QString> names;
     for (int v = 1; v <= variables; ++v) {
         char name[StaMaxNameBytes + 1] = {};
         if (StaGetVarName(h, static_cast<std::int16_t>(v), name, sizeof name) != StaOk) {
             return {std::nullopt, LibraryError()};
         }
+        names.push_back(QString::fromUtf8(name));
         if (QByteArray(name) == StudentResultVariable) {
             firstResult = firstResult == 0 ? v : firstResult;
             data.ResultVariable = v;
@@ -64,33 +66,46 @@ StudentFileResult ReadStudentFile(const QString& path, int factorCount,
                                "mérési napló.")
                     .arg(StudentResultVariable)};
     }
+    std::optional<FactorColumns> byName;
     if (!firstFactor) {
-        if (firstResult - 1 != factorCount) {
-            return {std::nullopt,
-                    QStringLiteral("Az első %1 változó előtt %2 változó van, a faktorok száma "
-                                   "%3; a --first-factor N adja meg, melyik változóban áll az "
-                                   "1. faktor.")
-                        .arg(StudentResultVariable)
-                        .arg(firstResult - 1)
-                        .arg(factorCount)};
+        byName = FactorColumnsByName(names, factorCount);
+    }
+    if (byName) {
+        data.Columns = *byName;
+    } else {
+        if (!firstFactor) {
+            if (firstResult - 1 != factorCount) {
+                return {std::nullopt,
+                        QStringLiteral("Az első %1 változó előtt %2 változó van, a faktorok "
+                                       "száma %3, és a változók nevei (x1, x2, ...) sem adják "
+                                       "meg a faktorokat; a --first-factor N adja meg, melyik "
+                                       "változóban áll az 1. faktor.")
+                            .arg(StudentResultVariable)
+                            .arg(firstResult - 1)
+                            .arg(factorCount)};
+            }
+            firstFactor = 1;
         }
-        firstFactor = 1;
+        const int last = *firstFactor + factorCount - 1;
+        if (*firstFactor < 1 || last > variables ||
+            (data.ResultVariable >= *firstFactor && data.ResultVariable <= last)) {
+            return {std::nullopt, QStringLiteral("A(z) %1. változótól kezdve nem fér el %2 "
+                                                 "faktor az eredmény változója előtt.")
+                                      .arg(*firstFactor)
+                                      .arg(factorCount)};
+        }
+        data.Columns = FactorColumns::Consecutive(factorCount, *firstFactor);
+        if (const auto conflicts = NameConflicts(data.Columns, names); !conflicts.empty()) {
+            data.ColumnWarning = NameConflictText(conflicts);
+        }
     }
-    const int last = *firstFactor + factorCount - 1;
-    if (*firstFactor < 1 || last > variables ||
-        (data.ResultVariable >= *firstFactor && data.ResultVariable <= last)) {
-        return {std::nullopt, QStringLiteral("A(z) %1. változótól kezdve nem fér el %2 faktor "
-                                             "az eredmény változója előtt.")
-                                  .arg(*firstFactor)
-                                  .arg(factorCount)};
-    }
-    data.FirstFactorVariable = *firstFactor;
+    data.FirstFactorVariable = static_cast<int>(data.Columns.Of(1));
 
     for (std::int32_t c = 1; c <= cases; ++c) {
         std::vector<double> setting(static_cast<std::size_t>(factorCount));
         bool complete = true;
         for (int j = 0; j < factorCount; ++j) {
-            const auto variable = static_cast<std::int16_t>(*firstFactor + j);
+            const auto variable = static_cast<std::int16_t>(data.Columns.Of(j + 1));
             if (StaGetData(h, variable, c, &setting[static_cast<std::size_t>(j)]) != StaOk) {
                 return {std::nullopt, LibraryError()};
             }

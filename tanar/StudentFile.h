@@ -2,6 +2,8 @@
 // design or a measurement log. Only reading operations are used; the file is not changed.
 #pragma once
 
+#include "FactorColumns.h"
+
 #include <QString>
 
 #include <optional>
@@ -15,6 +17,8 @@ struct StudentData {
     int Cases = 0;                             // in the file
     int SkippedCases = 0;                      // an empty cell among the factors or the result
     int FirstFactorVariable = 0;
+    FactorColumns Columns;   // where each factor was read
+    QString ColumnWarning;   // Hungarian: a name that contradicts its position
     int ResultVariable = 0;  // the last variable named EREDMENY: the latest run
     int ResultVariables = 0; // how many variables are named EREDMENY
 };
@@ -24,7 +28,8 @@ struct StudentFileResult {
     QString Error; // Hungarian, when there is no data
 };
 
-// Factor j is variable firstFactor + j - 1; without `firstFactor` the file must hold exactly
-// `factorCount` variables before its first EREDMENY.
+// Factor j is variable firstFactor + j - 1. Without `firstFactor` the factors stand in the
+// variables named x1..xn (any case, any place) where the file has them all, and otherwise the
+// file must hold exactly `factorCount` variables before its first EREDMENY.
 StudentFileResult ReadStudentFile(const QString& path, int factorCount,
                                   std::optional<int> firstFactor);

@@ -2,6 +2,7 @@
 
 #include "ConfigCheck.h"
 #include "ConfigText.h"
+#include "DistinctNames.h"
 #include "Grade.h"
 #include "GradeReport.h"
 #include "IntegrityChecks.h"
@@ -12,6 +13,7 @@
 #include "ShownName.h"
 #include "StaMessages.h"
 #include "StartupConfig.h"
+#include "StudentReport.h"
 #include "StudentVariant.h"
 
 #include <QCommandLineParser>
@@ -21,6 +23,7 @@
 #include <QJsonDocument>
 
 #include <cerrno>
+#include <map>
 #include <set>
 
 namespace {
@@ -55,6 +58,8 @@ const char HelpText[] =
     "      --azonosito KÓD    hallgatói változatokkal fordított programváltozatban: e\n"
     "                         hallgató modellje; a grade a sorok ELLENORZO értékét is\n"
     "                         ellenőrzi\n"
+    "      --jelentes MAPPA   grade: hallgatónként egy önálló HTML-oldal (térkép, pontok,\n"
+    "                         együtthatók, értékelés) és egy index.html az összesítővel\n"
     "  -o, --output KÉP       plot: a kép neve (.png vagy .svg)\n"
     "      --size SZxM        plot: a kép mérete képpontban (alapértelmezés: 900x700)\n"
     "  -h, --help             ez a súgó\n"
@@ -68,6 +73,7 @@ struct Options {
     bool DecimalComma = true;
     std::optional<int> FirstFactor;
     QString PlotDir;
+    QString ReportDir;
     QString Output;
     QSize Size = DefaultMapSize;
     QString StudentId;
@@ -87,6 +93,17 @@ void PrintJson(TanarStreams& io, const QJsonObject& object) {
 // The model of this build, or of the table in `configPath`, checked as the build checks it.
 std::optional<HiddenModel> LoadModel(const QString& configPath, const QString& studentId,
                                      bool& hasVariants, TanarStreams& io) {
+    // Every message about another table names it, and the id's line where there is one.
+    const auto report = [&](const ConfigProblem& problem, const std::map<int, int>& lines,
+                            const char* kind) {
+        QString where = TanarShownName(configPath);
+        if (const auto it = lines.find(problem.Id); it != lines.end()) {
+            where += QStringLiteral(":%1").arg(it->second);
+        }
+        io.err << "meresszim-tanar: " << where.toStdString() << ": " << kind << ": "
+               << problem.Message.toStdString() << "\n";
+    };
+    std::map<int, int> lines;
     try {
         ConfigTextTable table = ConfigTextTable::Shipped();
         if (!configPath.isEmpty()) {
@@ -99,13 +116,15 @@ std::optional<HiddenModel> LoadModel(const QString& configPath, const QString& s
                        << " nem olvasható: " << StaMessage::SystemReason(error) << "\n";
                 return std::nullopt;
             }
-            table = ConfigTextTable::Parse(QString::fromUtf8(file.readAll()));
+            const QString source = QString::fromUtf8(file.readAll());
+            lines = ConfigTextLines(source);
+            table = ConfigTextTable::Parse(source);
             const ConfigCheckResult check = CheckConfiguration(table);
-            for (const auto& problems : {check.Warnings, check.Errors}) {
-                for (const ConfigProblem& p : problems) {
-                    io.err << "meresszim-tanar: " << TanarShownName(configPath).toStdString()
-                           << ": " << p.Message.toStdString() << "\n";
-                }
+            for (const ConfigProblem& p : check.Warnings) {
+                report(p, lines, "figyelmeztetés");
+            }
+            for (const ConfigProblem& p : check.Errors) {
+                report(p, lines, "hiba");
             }
             if (!check.Ok()) {
                 return std::nullopt;
@@ -124,7 +143,11 @@ std::optional<HiddenModel> LoadModel(const QString& configPath, const QString& s
         LoadConfiguration(table, loaded);
         return DescribeHiddenModel(loaded);
     } catch (const ConfigError& error) {
-        io.err << "meresszim-tanar: " << error.Message().toStdString() << "\n";
+        if (configPath.isEmpty()) {
+            io.err << "meresszim-tanar: " << error.Message().toStdString() << "\n";
+        } else {
+            report({error.Id(), error.Message()}, lines, "hiba");
+        }
         return std::nullopt;
     }
 }
@@ -139,9 +162,9 @@ int RunModel(const HiddenModel& model, const Options& options, TanarStreams& io)
     return Success;
 }
 
-// A picture name in `dir` for each file, unique although two files may share a name.
-QString PictureName(const QString& dir, const QString& file, std::set<QString>& taken) {
-    const QString base = QFileInfo(file).completeBaseName();
+// A picture name in `dir` for each file, told apart by as much of its path as it takes.
+QString PictureName(const QString& dir, const QString& distinctName, std::set<QString>& taken) {
+    const QString base = DistinctFileStem(distinctName);
     QString name = base;
     for (int n = 2; taken.contains(name); ++n) {
         name = QStringLiteral("%1-%2").arg(base).arg(n);
@@ -170,21 +193,34 @@ int RunGrade(const HiddenModel& model, const QStringList& files, const Options& 
             return Failure;
         }
         std::set<QString> taken;
-        for (const Grade& grade : grades) {
+        const QStringList names = DistinctNames(files);
+        for (std::size_t k = 0; k < grades.size(); ++k) {
+            Grade& grade = grades[k];
             if (!grade.Error.isEmpty()) {
                 continue;
             }
+            const QString picture =
+                PictureName(options.PlotDir, names[static_cast<qsizetype>(k)], taken);
             const ResponseMapInput input{&model, &optimum, &grade, options.DecimalComma};
-            if (const auto error = WriteResponseMap(PictureName(options.PlotDir, grade.File, taken),
-                                                    options.Size, input)) {
+            if (const auto error = WriteResponseMap(picture, options.Size, input)) {
                 io.err << "meresszim-tanar: " << error->toStdString() << "\n";
                 code = Failure;
+            } else {
+                grade.Plot = picture;
             }
         }
     }
     ClassIntegrity integrity = CheckIntegrity(model, grades, NumberStyle(options.DecimalComma));
     if (options.RowChecks) {
         AddRowChecks(integrity, grades, model.FactorCount(), *options.RowChecks);
+    }
+    if (!options.ReportDir.isEmpty()) {
+        const StudentReportResult reports = WriteStudentReports(
+            options.ReportDir, model, optimum, grades, options.DecimalComma, options.Size);
+        if (reports.Error) {
+            io.err << "meresszim-tanar: " << reports.Error->toStdString() << "\n";
+            code = Failure;
+        }
     }
     if (options.Json) {
         QJsonObject json = GradeJson(model, optimum, grades);
@@ -227,6 +263,7 @@ struct CommandLine {
     QCommandLineOption Config{"config", {}, "FILE"};
     QCommandLineOption FirstFactor{"first-factor", {}, "N"};
     QCommandLineOption PlotDir{"plot-dir", {}, "DIR"};
+    QCommandLineOption ReportDir{"jelentes", {}, "DIR"};
     QCommandLineOption Output{QStringList{"o", "output"}, {}, "FILE"};
     QCommandLineOption Size{"size", {}, "WxH"};
     QCommandLineOption StudentId{"azonosito", {}, "CODE"};
@@ -238,8 +275,8 @@ struct CommandLine {
 
 private:
     bool Parse(const QStringList& arguments) {
-        Parser.addOptions({Help, Version, Json, DecimalPoint, Config, FirstFactor, PlotDir, Output,
-                           Size, StudentId});
+        Parser.addOptions({Help, Version, Json, DecimalPoint, Config, FirstFactor, PlotDir,
+                           ReportDir, Output, Size, StudentId});
         return Parser.parse(arguments);
     }
     bool parsed_;
@@ -250,7 +287,7 @@ private:
 bool TanarDraws(const QStringList& arguments) {
     const CommandLine line(arguments);
     return line.Parsed() && (line.Parser.positionalArguments().value(0) == u"plot" ||
-                             line.Parser.isSet(line.PlotDir));
+                             line.Parser.isSet(line.PlotDir) || line.Parser.isSet(line.ReportDir));
 }
 
 int RunTanar(const QStringList& arguments, TanarStreams& io) {
@@ -288,6 +325,7 @@ int RunTanar(const QStringList& arguments, TanarStreams& io) {
         }
     }
     options.PlotDir = parser.value(line.PlotDir);
+    options.ReportDir = parser.value(line.ReportDir);
     options.Output = parser.value(line.Output);
     if (parser.isSet(line.Size)) {
         const QStringList parts = parser.value(line.Size).split(u'x');
@@ -307,7 +345,7 @@ int RunTanar(const QStringList& arguments, TanarStreams& io) {
     const bool plotOptions = parser.isSet(line.Output) || parser.isSet(line.Size);
     if (command == u"model") {
         if (!rest.isEmpty() || plotOptions || parser.isSet(line.PlotDir) ||
-            parser.isSet(line.FirstFactor)) {
+            parser.isSet(line.ReportDir) || parser.isSet(line.FirstFactor)) {
             return UsageError(io, QStringLiteral("a model parancsnak nincs fájlja és ilyen "
                                                  "kapcsolója."));
         }
@@ -321,7 +359,7 @@ int RunTanar(const QStringList& arguments, TanarStreams& io) {
         }
     } else if (command == u"plot") {
         if (rest.size() > 1 || options.Output.isEmpty() || options.Json ||
-            parser.isSet(line.PlotDir)) {
+            parser.isSet(line.PlotDir) || parser.isSet(line.ReportDir)) {
             return UsageError(io, QStringLiteral("használat: meresszim-tanar plot [FÁJL] -o "
                                                  "KÉP.png|KÉP.svg"));
         }

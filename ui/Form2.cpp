@@ -2,6 +2,7 @@
 
 #include "ColumnSelection.h"
 #include "EnterPressesButton.h"
+#include "FactorColumns.h"
 #include "PlainText.h"
 #include "Twips.h"
 #include "UserDialogs.h"
@@ -39,6 +40,7 @@ void Form2::Load() {
     const int n = StaGetNVars(handle_);
     QStringList items;
     items.reserve(std::max(n, 0));
+    std::vector<QString> names;
     QByteArray buffer(NameBufferBytes, '\0');
     for (int v = 1; v <= n; ++v) {
         buffer.fill('\0');
@@ -46,7 +48,8 @@ void Form2::Load() {
             StaOk) {
             buffer.fill('\0');
         }
-        items.append(VariableItemText(v, TextFromAnsiBuffer(buffer)));
+        names.push_back(TextFromAnsiBuffer(buffer));
+        items.append(VariableItemText(v, names.back()));
     }
     // One insertion, and items of one height (set in the form), keep the dialog quick for
     // many variables; a name cut in the middle to fit is read whole in its tooltip.
@@ -54,6 +57,13 @@ void Form2::Load() {
     for (int i = 0; i < ui_->List1->count(); ++i) {
         QListWidgetItem* item = ui_->List1->item(i);
         item->setToolTip(PlainTextToolTip(item->text()));
+    }
+    // The factors' own names (x1..xn) pre-select their columns.
+    if (const auto byName = FactorColumnsByName(names, factorCount_)) {
+        for (const std::int64_t variable : byName->Variables) {
+            ui_->List1->item(static_cast<int>(variable - 1))->setSelected(true);
+        }
+        ui_->List1->scrollToItem(ui_->List1->item(static_cast<int>(byName->Variables.front() - 1)));
     }
     ui_->Label1->setText(QStringLiteral("Jelölje ki a faktorokat tartalmazó oszlopokat. A "
                                         "faktoroknak egymás utáni oszlopokban kell "

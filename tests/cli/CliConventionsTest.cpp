@@ -45,7 +45,7 @@ protected:
         CliRunTest::SetUp();
         MakeSta("jo.sta", {"X1", "X2", "X3"}, {{0, 210, 0}, {240, 490, 100}});
         MakeSta("hibas.sta", {"X1", "X2", "X3"}, {{120, 7.96, 50}, {250, 350, 50}});
-        MakeSta("futas.sta", {"Futás", "X1", "X2", "X3"}, {{1, 40, 250, 20}});
+        MakeSta("futas.sta", {"Futás", "A", "B", "C"}, {{1, 40, 250, 20}});
         Write("good.csv", "a;b\n1,5;2\n");
         // Text would read as an empty cell; a number no cell can hold is refused.
         Write("bad.csv", "a;b\n1;1e999\n");

@@ -14,7 +14,8 @@ namespace {
 
 // Shipped ranges: x1 0..240, x2 210..490, x3 0..100.
 const char GoodDesign[] = "X1,X2,X3\n0,210,0\n240,490,100\n120,350,50\n";
-const char RunNumberDesign[] = "Futás,X1,X2,X3\n1,40,250,20\n2,200,450,80\n";
+// Factor columns without the factors' names: only the position rule can place them.
+const char RunNumberDesign[] = "Futás,A,B,C\n1,40,250,20\n2,200,450,80\n";
 const char BadDesign[] = "X1,X2,X3\n120,350,50\n250,350,50\n120,350,101\n";
 
 class CliDesignTest : public CliRunTest {
@@ -92,6 +93,33 @@ TEST_F(CliDesignTest, FirstFactorOptionReadsFactorsAfterOtherVariables) {
     EXPECT_EQ(t.cases[1][0], 2); // the run number is untouched
 }
 
+TEST_F(CliDesignTest, TheFactorsNamesPlaceThemWhereverTheyStand) {
+    // x1 240 and x2 210 give the largest response, x1 0 and x2 490 the smallest; reversed
+    // columns read by position would give x1 = 0..100 and x2 = X2 but x3 = 240, out of range.
+    Import("forditott", "X3,X2,X1\n50,210,240\n50,490,0\n");
+    Import("sorszamos", "Futás,x1,x2,x3\n1,240,210,50\n2,0,490,50\n");
+    for (const char* name : {"forditott.sta", "sorszamos.sta"}) {
+        const CliResult check = Cli(std::string("check ") + name);
+        EXPECT_EQ(check.exitCode, 0) << name << ": " << check.err;
+        const CliResult run = Cli(std::string("run ") + name);
+        ASSERT_EQ(run.exitCode, 0) << name << ": " << run.err;
+        const Table t = ReadTable(name);
+        const std::size_t result = t.names.size() - 1;
+        EXPECT_GT(t.cases[0][result], t.cases[1][result] * 10) << name;
+    }
+    const CliResult run = Cli("run forditott.sta -q --first-factor 1");
+    EXPECT_EQ(run.exitCode, 1); // x1 = 50... x3 = 240 by position: out of range
+    EXPECT_NE(run.err.find("Figyelem: a(z) 1. változó neve X3, de a sorrend szerint az x1 faktor "
+                           "áll benne"),
+              std::string::npos)
+        << run.err;
+    const CliResult info = Cli("info forditott.sta");
+    EXPECT_NE(info.out.find("Megjegyzés: a faktorok a nevük szerint: x1 = 3. változó, x2 = 2. "
+                            "változó, x3 = 1. változó"),
+              std::string::npos)
+        << info.out;
+}
+
 struct RefusalCase {
     const char* name;
     const char* arguments;
@@ -142,19 +170,26 @@ TEST_F(CliDesignTest, CheckListsEveryViolation) {
     EXPECT_EQ(good.err, "meresszim-cli: Minden faktorérték a megengedett tartományon belül van.\n");
 }
 
-// R's write.csv2 puts the row names first, in a column without a name.
+// R's write.csv2 puts the row names first, in a column without a name. Factor columns named
+// x1..x3 are found by their names; unnamed ones leave the run-number hint to say what to do.
 TEST_F(CliDesignTest, AnUnnamedFirstColumnIsNamedAsRowNumbers) {
     Write("r.csv", "\"\";\"X1\";\"X2\";\"X3\"\n7;40;250;20\n9;200;450;80\n");
-    const CliResult refused = Cli("run r.csv");
+    const CliResult byName = Cli("run r.csv");
+    EXPECT_EQ(byName.exitCode, 0) << byName.err;
+    EXPECT_NE(byName.err.find("A faktorok a nevük szerint: x1 = 2. változó"), std::string::npos)
+        << byName.err;
+
+    Write("s.csv", "\"\";\"a\";\"b\";\"c\"\n7;40;250;20\n9;200;450;80\n");
+    const CliResult refused = Cli("run s.csv");
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.err.find("Az 1. változónak nincs neve, ezért sorszámoszlopnak látszik"),
               std::string::npos)
         << refused.err;
     EXPECT_NE(refused.err.find("--first-factor 2"), std::string::npos);
     EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
-    EXPECT_NE(Cli("info r.csv").out.find("Megjegyzés: Az 1. változónak nincs neve"),
+    EXPECT_NE(Cli("info s.csv").out.find("Megjegyzés: Az 1. változónak nincs neve"),
               std::string::npos);
-    EXPECT_EQ(Cli("run r.csv --first-factor 2").exitCode, 0);
+    EXPECT_EQ(Cli("run s.csv --first-factor 2").exitCode, 0);
 }
 
 // A design saved by a Hungarian spreadsheet runs in place: the results go into a new last

@@ -120,7 +120,12 @@ TEST_F(StudentFiles, FactorsAfterARunNumberAndTheLatestOfTwoResults) {
             {static_cast<double>(++run), setting[0], setting[1], setting[2], -1, response});
     }
     WriteRows(Path("futas.sta"), {"Futás", "X1", "X2", "X3", "EREDMENY", "EREDMENY"}, rows);
-    const Grade refused = GradeFile(Path("futas.sta"));
+    // The factors' names find them without --first-factor.
+    const Grade byName = GradeFile(Path("futas.sta"));
+    ASSERT_TRUE(byName.Error.isEmpty()) << byName.Error.toStdString();
+    EXPECT_EQ(byName.Data.FirstFactorVariable, 2);
+    WriteRows(Path("sorszam.sta"), {"Futás", "A", "B", "C", "EREDMENY"}, {{1, 1, 1, 1, 1}});
+    const Grade refused = GradeFile(Path("sorszam.sta"));
     EXPECT_NE(refused.Error.indexOf("--first-factor"), -1) << refused.Error.toStdString();
 
     const Grade grade = GradeFile(Path("futas.sta"), 2);

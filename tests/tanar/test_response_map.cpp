@@ -73,6 +73,30 @@ TEST_F(ResponseMapTest, TheTrueOptimumIsMarkedWhereItLies) {
     EXPECT_FALSE(corner.red() > 180 && corner.green() < 90);
 }
 
+TEST_F(ResponseMapTest, TheLegendLeavesTheOptimumInSight) {
+    // szorzo-zaj: the best is x2 = 69,5 of 20..80 at the top edge (x3 = 0,5), under the top
+    // right corner where the legend used to stand.
+    const HiddenModel model = ModelOf("szorzo-zaj.txt");
+    const ModelOptimum optimum = FindModelOptimum(model);
+    ASSERT_EQ(
+        WriteResponseMap(Path("terkep.png"), DefaultMapSize, {&model, &optimum, nullptr, true}),
+        std::nullopt);
+    const QImage image(Path("terkep.png"));
+    const double x = 95 + (optimum.BestNatural(0) - 20) / 60 * 685;
+    // The star reaches 10 pixels from its centre at the plot's top edge (y 50); the legend's
+    // white box, wherever it stands, must leave that neighbourhood alone. The map itself is
+    // never white there: its palette ends in yellow.
+    int white = 0;
+    for (int px = qRound(x) - 12; px <= qRound(x) + 12; ++px) {
+        for (int py = 50; py <= 62; ++py) {
+            const QColor c = image.pixelColor(px, py);
+            white += c.red() > 200 && c.green() > 200 && c.blue() > 200 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(white, 0) << x;
+    EXPECT_EQ(image.pixelColor(qRound(x), 50), QColor(0xe0, 0x20, 0x20));
+}
+
 TEST_F(ResponseMapTest, RefusesOtherPictureKindsAndUnwritablePlaces) {
     const HiddenModel model = ModelOf("");
     const ModelOptimum optimum = FindModelOptimum(model);

@@ -105,6 +105,14 @@ TEST_F(TanarCli, ModelJsonHasTheKeysScriptsUse) {
     EXPECT_EQ(best["coded"].toObject()["x2"].toDouble(), -2);
     EXPECT_NEAR(best["response"].toDouble(), 1 / 33.58, 1e-12);
     EXPECT_NEAR(model["noise_sd"].toDouble(), 2 * std::sqrt(5.0 / 6), 1e-12);
+    // The polynomial in both units, and the model value where it is stationary: the minimum of
+    // 12 (z1 - 4,3)² + 4 (z1 - 4,3) is -4²/(4·12), of 2,3 (z2 + 5)² + 21 (z2 + 5) -21²/(4·2,3).
+    const QJsonObject coded = model["polynomial_coded"].toObject();
+    EXPECT_NEAR(coded["x1^2"].toDouble(), 12, 1e-12);
+    EXPECT_NEAR(coded["x2^2"].toDouble(), 2.3, 1e-12);
+    EXPECT_NEAR(coded["x1*x2"].toDouble(), 0, 1e-12);
+    EXPECT_NEAR(model["polynomial_natural"].toObject()["x1^2"].toDouble(), 12.0 / 900, 1e-15);
+    EXPECT_NEAR(stationary["model_value"].toDouble(), -16.0 / 48 - 441 / 9.2 - 50, 1e-9);
 }
 
 TEST_F(TanarCli, ModelTextWritesDecimalCommasUnlessAskedOtherwise) {
@@ -132,6 +140,30 @@ TEST_F(TanarCli, AnotherTableIsCheckedAndDescribed) {
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.err.find("A(z) 1. számú konfigurációs szöveg hiányzik."), std::string::npos)
         << bad.err;
+
+    // Every message names the table, and the line where it has one.
+    std::ofstream(Path("ketszer.txt")) << "0 \"3\"\n0 \"3\"\n";
+    const TanarRun twice = Tanar("model --config ketszer.txt");
+    EXPECT_EQ(twice.exitCode, 1);
+    EXPECT_NE(twice.err.find("meresszim-tanar: ketszer.txt: hiba: A konfigurációs táblázatban a(z) "
+                             "0. számú szöveg kétszer szerepel: a(z) 1. és a(z) 2. sorban."),
+              std::string::npos)
+        << twice.err;
+    // The shipped table with a negative sigma on its last line: a warning at that line.
+    ConfigTextTable table = ConfigTextTable::Shipped();
+    table.Remove(200);
+    std::string source;
+    for (const int id : table.Ids()) {
+        source += std::to_string(id) + " \"" + table.Text(id)->toStdString() + "\"\n";
+    }
+    source += "200 \"-2\"\n";
+    std::ofstream(Path("negativ.txt")) << source;
+    const TanarRun negative = Tanar("model --config negativ.txt");
+    EXPECT_EQ(negative.exitCode, 0) << negative.err;
+    const std::string where =
+        "meresszim-tanar: negativ.txt:" + std::to_string(table.Ids().size() + 1) +
+        ": figyelmeztetés: ";
+    EXPECT_EQ(negative.err.rfind(where, 0), 0u) << negative.err;
 }
 
 // A table that cannot be read: the reason in Hungarian inside the Hungarian sentence.
@@ -182,10 +214,92 @@ TEST_F(TanarCli, GradePlotsOnePicturePerFileWithoutClashes) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("a") && QDir(dir.path()).mkdir("b"));
     WriteDesign("a/diak.sta");
     WriteDesign("b/diak.sta");
-    const TanarRun run = Tanar("grade a/diak.sta b/diak.sta --plot-dir kepek");
+    const TanarRun run = Tanar("grade a/diak.sta b/diak.sta --plot-dir kepek --json");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    for (const char* picture : {"kepek/diak.png", "kepek/diak-2.png"}) {
+    const QJsonArray files = Json(run)["files"].toArray();
+    ASSERT_EQ(files.size(), 2);
+    // Named by as much of their path as tells them apart, and each file names its picture.
+    for (const char* picture : {"kepek/a-diak.png", "kepek/b-diak.png"}) {
         EXPECT_EQ(QImage(QString::fromStdString(Path(picture))).size(), DefaultMapSize) << picture;
+    }
+    EXPECT_EQ(files[0].toObject()["plot"].toString(), "kepek/a-diak.png");
+    EXPECT_EQ(files[1].toObject()["plot"].toString(), "kepek/b-diak.png");
+    const TanarRun text = Tanar("grade a/diak.sta b/diak.sta");
+    EXPECT_NE(text.out.find("\na/diak.sta  20"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("\nb/diak.sta  20"), std::string::npos) << text.out;
+}
+
+TEST_F(TanarCli, AClassMixingColumnLayoutsGradesInOneCall) {
+    // The same noise-free design three ways: in order, reversed, after a run number.
+    const HiddenModel model = ModelOf("");
+    std::vector<std::vector<double>> plain;
+    std::vector<std::vector<double>> reversed;
+    std::vector<std::vector<double>> numbered;
+    int run = 0;
+    for (const auto& x : CentralComposite(model, 1, 1.682, 2)) {
+        const double y = NoiseFreeResponse(model, x);
+        plain.push_back({x[0], x[1], x[2], y});
+        reversed.push_back({x[2], x[1], x[0], y});
+        numbered.push_back({static_cast<double>(++run), x[0], x[1], x[2], y});
+    }
+    WriteRows(Path("sima.sta"), {"X1", "X2", "X3", "EREDMENY"}, plain);
+    WriteRows(Path("forditott.sta"), {"X3", "X2", "X1", "EREDMENY"}, reversed);
+    WriteRows(Path("sorszamos.sta"), {"Futás", "x1", "x2", "x3", "EREDMENY"}, numbered);
+    const TanarRun graded = Tanar("grade sima.sta forditott.sta sorszamos.sta --json");
+    ASSERT_EQ(graded.exitCode, 0) << graded.err;
+    for (const auto& value : Json(graded)["files"].toArray()) {
+        const QJsonObject file = value.toObject();
+        // Without noise the fit is the model: 12 for x1², the best at x1 = 240.
+        EXPECT_NEAR(file["coefficients"].toArray()[4].toObject()["fitted"].toDouble(), 12, 1e-6)
+            << file["file"].toString().toStdString();
+        EXPECT_EQ(file["predicted_best"].toObject()["natural"].toObject()["x1"].toDouble(), 240);
+    }
+    const TanarRun text = Tanar("grade forditott.sta");
+    EXPECT_NE(text.out.find("a faktorok a nevük szerint: x1 = 3. változó, x2 = 2. változó, x3 "
+                            "= 1. változó"),
+              std::string::npos)
+        << text.out;
+
+    // A name that contradicts its position, where the names do not decide, is warned of.
+    WriteRows(Path("kevert.sta"), {"X2", "B", "C", "EREDMENY"}, plain);
+    const TanarRun mixed = Tanar("grade kevert.sta");
+    EXPECT_NE(mixed.out.find("Figyelem: a(z) 1. változó neve X2, de a sorrend szerint az x1 "
+                             "faktor áll benne."),
+              std::string::npos)
+        << mixed.out;
+}
+
+TEST_F(TanarCli, GradeWritesOneSelfContainedPagePerStudentAndAnIndex) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("a") && QDir(dir.path()).mkdir("b"));
+    WriteDesign("a/diak.sta");
+    WriteDesign("b/diak.sta", 2);
+    std::ofstream(Path("ures.sta")) << "nem adatfájl";
+    const TanarRun run = Tanar("grade a/diak.sta b/diak.sta ures.sta --jelentes lapok");
+    EXPECT_EQ(run.exitCode, 1); // the file that is no data file
+    const auto read = [&](const char* name) {
+        QFile file(QString::fromStdString(Path(name)));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return QString::fromUtf8(file.readAll());
+    };
+    const QString index = read("lapok/index.html");
+    EXPECT_TRUE(index.contains("<a href=\"a-diak.html\">a/diak.sta</a>")) << index.toStdString();
+    EXPECT_TRUE(index.contains("<a href=\"b-diak.html\">b/diak.sta</a>")) << index.toStdString();
+    EXPECT_TRUE(index.contains("ures.sta</td><td>nem értékelhető")) << index.toStdString();
+    for (const char* name : {"lapok/a-diak.html", "lapok/b-diak.html"}) {
+        const QString page = read(name);
+        EXPECT_TRUE(page.startsWith("<!DOCTYPE html>")) << name;
+        EXPECT_TRUE(page.contains("<meta charset=\"utf-8\">")) << name;
+        EXPECT_TRUE(page.contains("<p class=\"score\">Pontszám: ")) << name;
+        EXPECT_TRUE(page.contains("<h2>Együtthatók (kódolt egységekben)</h2>")) << name;
+        EXPECT_TRUE(page.contains("<h2>A terv pontjai</h2>")) << name;
+        // Self-contained: the map is in the page, nothing is fetched.
+        const qsizetype image = page.indexOf("src=\"data:image/png;base64,");
+        ASSERT_NE(image, -1) << name;
+        const qsizetype start = image + qsizetype(strlen("src=\"data:image/png;base64,"));
+        const QByteArray png =
+            QByteArray::fromBase64(page.mid(start, page.indexOf('"', start) - start).toLatin1());
+        EXPECT_EQ(QImage::fromData(png, "PNG").size(), DefaultMapSize) << name;
+        EXPECT_FALSE(page.contains("http")) << name;
     }
 }
 

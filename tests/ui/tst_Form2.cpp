@@ -24,6 +24,7 @@ private Q_SLOTS:
     void enterAndEsc_data();
     void enterAndEsc();
     void noCloseButton();
+    void preselectsTheFactorsByName();
 
 private:
     StaHandle OpenDesign(const QStringList& names);
@@ -183,6 +184,22 @@ void Form2Test::noCloseButton() {
     QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
     QVERIFY(!(dialog.windowFlags() & Qt::WindowMinMaxButtonsHint));
     QVERIFY(dialog.findChild<QPushButton*>("Command1")->isDefault());
+}
+
+void Form2Test::preselectsTheFactorsByName() {
+    ScriptedDialogs dialogs;
+    const StaHandle h = OpenDesign({"Futás", "x1", "X2", "x3", "Megjegyzés"});
+    QVERIFY(h != 0);
+    Form2 dialog(h, 3, dialogs);
+    dialog.show();
+    auto* list = dialog.findChild<QListWidget*>("List1");
+    QCOMPARE(list->selectedItems().size(), 3);
+    for (int i : {1, 2, 3}) {
+        QVERIFY(list->item(i)->isSelected());
+    }
+    QTest::mouseClick(dialog.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(int(dialog.FactorColumnOffset()), 1);
 }
 
 QTEST_MAIN(Form2Test)
