@@ -73,8 +73,7 @@ void SeriesPanel::LoadDesignFile() {
     StaDesignData design(file.DataFileHandle);
     const RangeTestResult test = TestFactorRanges(
         design, state_.Experiment.Factors, state_.FactorColumnOffset, false,
-        [this](std::int64_t done, std::int64_t total) { ShowProgress(done, total); },
-        state_.RowChecks ? &*state_.RowChecks : nullptr);
+        [this](std::int64_t done, std::int64_t total) { ShowProgress(done, total); });
     busy.Release();
     if (test.Status != RangeTestStatus::Passed) {
         CloseDesignFile();
