@@ -1,5 +1,7 @@
 #include "IntegrityChecks.h"
 
+#include "ShownName.h"
+
 #include <QFileInfo>
 #include <QJsonArray>
 
@@ -114,7 +116,8 @@ int SharedCount(const std::vector<double>& a, const std::vector<double>& b) {
 }
 
 QString Name(const QString& file) {
-    return QFileInfo(file).fileName();
+    // Escaped as every name the instructor's program shows: a name cannot steer the terminal.
+    return TanarShownName(QFileInfo(file).fileName());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The programs carry the configuration table sealed. None of these is in their bytes: a line of
-# the table; a text of two characters or more in its quotes ("4,3", "-50", "240"); a
+# the table; a text of two characters or more in its quotes that is not a plain whole number
+# ("4,3", "X1"; a quoted "12" is in any picture's markup, width="12"); a
 # coefficient or noise text (ids 100..111, 200) of three characters or more, or any text with
 # a decimal comma, even without quotes ("4,3", "-50"); and `strings` finds no line of the
 # table's form. (A one-character text, or a plain number such as 100, is in any program's bytes
@@ -20,7 +21,7 @@ needles() {
         text=${BASH_REMATCH[2]}
         if [ "$1" = quoted ]; then
             echo "$line"
-            if [ ${#text} -ge 2 ]; then
+            if [ ${#text} -ge 2 ] && ! [[ $text =~ ^-?[0-9]+$ ]]; then
                 echo "\"$text\""
             fi
         elif [[ $text == *,* ]] || { [ ${#text} -ge 3 ] && { [ "$id" -ge 100 ] && [ "$id" -le 111 ] || [ "$id" = 200 ]; }; }; then
