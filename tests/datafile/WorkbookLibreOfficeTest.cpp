@@ -341,10 +341,15 @@ protected:
         ASSERT_TRUE(doc.ok) << file;
         ASSERT_FALSE(doc.sheets.empty()) << file;
         const Sheet& sheet = doc.sheets.front();
+        // A variable the program added lands after the last used or formatted column, so the
+        // columns it skipped (empty, unnamed) are passed over here.
+        std::int64_t column = 0;
         for (std::size_t v = 0; v < table.Columns().size(); ++v) {
-            const auto column = static_cast<std::int64_t>(v) + 1;
-            const Cell* name = sheet.At(1, column);
-            ASSERT_NE(name, nullptr) << file << ", name of variable " << column;
+            const Cell* name = nullptr;
+            for (std::int64_t skipped = 0; name == nullptr && skipped < 64; ++skipped) {
+                name = sheet.At(1, ++column);
+            }
+            ASSERT_NE(name, nullptr) << file << ", name of variable " << v + 1;
             EXPECT_EQ(name->text.toStdString(), table.Columns()[v].name) << file;
             for (std::int32_t c = 0; c < table.CaseCount(); ++c) {
                 const Cell* cell = sheet.At(c + 2, column);
