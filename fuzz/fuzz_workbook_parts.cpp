@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -64,19 +65,37 @@ bool SameCell(double x, double y) {
     return std::isnan(x) ? std::isnan(y) : !std::isnan(y) && std::memcmp(&x, &y, sizeof x) == 0;
 }
 
+bool EmptyUnnamed(const StaColumn& column) {
+    return column.name.empty() && std::all_of(column.cells.begin(), column.cells.end(),
+                                              [](double cell) { return std::isnan(cell); });
+}
+
+// The same cells, in the same order; a reloaded file may also hold the empty, unnamed columns
+// that a new variable was placed past (hidden, formatted or merged ones).
 bool SameCells(const StaTable& a, const StaTable& b) {
-    if (a.Columns().size() != b.Columns().size() || a.CaseCount() != b.CaseCount()) {
+    if (a.CaseCount() != b.CaseCount()) {
         return false;
     }
-    for (std::size_t v = 0; v < a.Columns().size(); ++v) {
+    std::size_t w = 0;
+    for (std::size_t v = 0; v < a.Columns().size(); ++v, ++w) {
+        while (w < b.Columns().size() && EmptyUnnamed(b.Columns()[w]) &&
+               !EmptyUnnamed(a.Columns()[v])) {
+            ++w;
+        }
+        if (w >= b.Columns().size()) {
+            return false;
+        }
         for (std::int32_t c = 0; c < a.CaseCount(); ++c) {
             if (!SameCell(a.Columns()[v].cells[static_cast<std::size_t>(c)],
-                          b.Columns()[v].cells[static_cast<std::size_t>(c)])) {
+                          b.Columns()[w].cells[static_cast<std::size_t>(c)])) {
                 return false;
             }
         }
     }
-    return true;
+    while (w < b.Columns().size() && EmptyUnnamed(b.Columns()[w])) {
+        ++w;
+    }
+    return w == b.Columns().size();
 }
 
 } // namespace

@@ -243,9 +243,9 @@ bool Writer::Rewrite(const CsvOriginal& original, CsvInput& input) {
     const std::uint64_t size = input.SizeHint();
     for (std::uint64_t at = scanner.Offset();;) {
         // No larger reads than the known rest of the file needs (a small file, small reads).
-        const std::size_t want = size > at ? static_cast<std::size_t>(std::min<std::uint64_t>(
-                                                 sizeof buffer, size - at))
-                                           : std::size_t{4096};
+        const std::size_t want =
+            size > at ? static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, size - at))
+                      : std::size_t{4096};
         const long n = input.ReadAt(at, buffer, want);
         if (n < 0) {
             error_ = "a fájl előző változata nem olvasható: " + StaMessage::SystemReason(errno);
