@@ -128,8 +128,12 @@ TEST_F(FaultTest, ForcedExportReplacesWithoutTheNoReplaceRename) {
     }
     MakeDesign("terv.sta", 5);
     WriteBytes(Path("uj.csv"), "old\n");
+    // No leak check under ptrace, as in UnderFault: LeakSanitizer would replace the exit status.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
     const ChildResult forced =
-        RunToEnd({*strace, "-f", "-o", "/dev/null", "-e", "inject=renameat2:error=EINVAL", "-e",
+        RunToEnd({"/usr/bin/env",
+                  std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") + ":detect_leaks=0",
+                  *strace, "-f", "-o", "/dev/null", "-e", "inject=renameat2:error=EINVAL", "-e",
                   "inject=linkat:error=EPERM", MERESSZIM_CLI, "export", Path("terv.sta"), "-o",
                   Path("uj.csv"), "--force"});
     ASSERT_EQ(forced.exitCode, 0) << forced.err;
