@@ -10,7 +10,6 @@
 #include "Startup.h"
 #include "StartupConfig.h"
 #include "UserDialogs.h"
-#include "ui_Form1.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -66,7 +65,7 @@ int main(int argc, char* argv[]) {
     ConfigTextTable config = ConfigTextTable::Shipped();
     config.Set(ConfigId::SeriesModeEnabled, "1");
     const auto window = Main(state, config, services);
-    window->Controls().Option2->click();
+    window->ChooseSeriesMode();
     app.processEvents();
 
     std::vector<double> withWindow(Rounds);

@@ -112,6 +112,14 @@ void Form1::ShowLogPrompt() {
     SetLabel1Caption(ProgramTexts::LogFilePrompt);
 }
 
+QTableWidget& Form1::FactorGrid() {
+    return *ui_->MSFlexGrid1;
+}
+
+void Form1::ChooseSeriesMode() {
+    ui_->Option2->click();
+}
+
 void Form1::showEvent(QShowEvent* event) {
     if (!centred_) {
         centred_ = true;

@@ -17,6 +17,7 @@
 
 struct AppState;
 class FactorEditor;
+class QTableWidget;
 class UserDialogs;
 namespace Ui {
 class Form1;
@@ -49,8 +50,11 @@ public:
     // Start-up: Label1 shows the log prompt (and its tooltip follows).
     void ShowLogPrompt();
 
-    // The controls, for start-up, for the handlers other panels add, and for tests.
-    Ui::Form1& Controls() { return *ui_; }
+    // The factor grid, which start-up fills from the configuration. Other controls are
+    // reached by their object names (the designer's names), as a user's tools would.
+    QTableWidget& FactorGrid();
+    // Chooses the series mode as a click on Option2 does.
+    void ChooseSeriesMode();
     MeasurementLog& Log() { return log_; }
     ExitSequence& Exit() { return exit_; }
     SeriesPanel& Series() { return *series_; }

@@ -5,7 +5,6 @@
 #include "QtUserDialogs.h"
 #include "Startup.h"
 #include "StartupConfig.h"
-#include "ui_Form1.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -39,7 +38,7 @@ int main(int argc, char* argv[]) {
         return StartupFailureExitStatus;
     }
     if (series) {
-        window->Controls().Option2->click();
+        window->ChooseSeriesMode();
     }
     QCoreApplication::processEvents();
     if (!window->grab().save(arguments.at(1))) {

@@ -7,7 +7,6 @@
 #include "UserDialogs.h"
 #include "WhatsThisInstaller.h"
 #include "WhatsThisSource.h"
-#include "ui_Form1.h"
 
 std::unique_ptr<Form1> Main(AppState& state, const ConfigTextTable& config,
                             const StartupServices& services) {
@@ -28,7 +27,7 @@ std::unique_ptr<Form1> Main(AppState& state, const ConfigTextTable& config,
             window->HideSeriesMode();
         }
         window->show();
-        QTableWidget& grid = *window->Controls().MSFlexGrid1;
+        QTableWidget& grid = window->FactorGrid();
         FillFactorGrid::Header(grid, experiment.Factors.FactorCount);
         LoadFactors(config, experiment,
                     [&](int i) { FillFactorGrid::Row(grid, experiment.Factors, i); });

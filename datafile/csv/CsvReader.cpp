@@ -157,7 +157,10 @@ bool Loader::Header(const CsvRecord& header) {
     for (std::size_t v = 0; v < header.count; ++v) {
         const CsvField& field = header.fields[v];
         const std::string& name = field.value;
-        if (field.tooLong || name.size() > CsvMaxNameBytes) {
+        // The limit holds for the name as stored and written again: UTF-8, where a
+        // windows-1250 letter may take two or three bytes.
+        std::string stored = windows1250_ ? Windows1250ToUtf8(name) : name;
+        if (field.tooLong || stored.size() > CsvMaxNameBytes) {
             return Fail("a(z) " + std::to_string(v + 1) + ". oszlop neve (" +
                         Echo(name, windows1250_) + ") túl hosszú: legfeljebb " +
                         std::to_string(CsvMaxNameBytes) + " bájt lehet");
@@ -167,7 +170,7 @@ bool Loader::Header(const CsvRecord& header) {
                         Echo(name, windows1250_) + ")");
         }
         namesQuoted_ = namesQuoted_ && field.quoted;
-        result_.original.names.push_back(windows1250_ ? Windows1250ToUtf8(name) : name);
+        result_.original.names.push_back(std::move(stored));
     }
     result_.original.dialect.separator = separator_;
     result_.original.dialect.lineEnd = header.lineEnd;

@@ -72,6 +72,7 @@ public:
         XlsxScanStatus status = XlsxScanStatus::Ok;
         int depth = 0;
         bool sawRoot = false;
+        bool sawSheetData = false;
         while (status == XlsxScanStatus::Ok && WorkbookXmlMore(reader_)) {
             const auto token = reader_.readNext();
             if (token == QXmlStreamReader::StartElement) {
@@ -99,6 +100,7 @@ public:
                     NoteDimension();
                     --depth;
                 } else if (depth == 2 && reader_.name() == u"sheetData") {
+                    sawSheetData = true;
                     status = Rows();
                     --depth;
                 }
@@ -120,6 +122,10 @@ public:
         if (status == XlsxScanStatus::Ok && !sawRoot) {
             detail = QStringLiteral("üres munkalap-rész");
             return XlsxScanStatus::Damaged;
+        }
+        if (!sawSheetData) {
+            // Nowhere to splice rows into: the sheet is written whole instead.
+            Invalidate();
         }
         return status;
     }

@@ -45,6 +45,7 @@ public:
                     continue;
                 }
                 if (depth == 2 && reader_.name() == u"sheetData") {
+                    sawSheetData_ = true;
                     cells_ = std::make_unique<XlsxCellXml>(
                         out_, target_, WorkbookXmlPrefix(reader_.qualifiedName()));
                     out_.CopyCurrent(reader_);
@@ -59,6 +60,11 @@ public:
         }
         if (reader_.hasError()) {
             detail = WorkbookXmlErrorDetail(reader_);
+            return false;
+        }
+        if (!sawSheetData_ && target_.Variables() > 0) {
+            // The cells would have nowhere to go: saying so beats a save that drops them.
+            detail = QStringLiteral("a munkalapnak nincs adatrésze (sheetData)");
             return false;
         }
         return !writer_.hasError();
@@ -237,6 +243,7 @@ private:
     const WorkbookTarget& target_;
     std::unique_ptr<XlsxCellXml> cells_;
     std::vector<WorkbookXmlToken> held_;
+    bool sawSheetData_ = false;
     XlsxCellReader cell_;
     QSet<QString> brokenSharedFormulas_;
 };

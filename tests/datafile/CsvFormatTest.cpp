@@ -254,6 +254,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "\xFF\xFE"
                 "a\0;\0b\0",
                 "UTF-16"},
+        // 600 windows-1250 letters are 1200 bytes once read: the name could not be written.
+        BadCase{"NameTooLongOnceDecoded", "a;" + std::string(600, '\xE1') + "\n1;2\n",
+                "2. oszlop neve"},
         BadCase{"Empty", "", "üres"}, BadCase{"OnlyBlankLines", "\n\r\n\n", "üres"}),
     [](const auto& info) { return std::string(info.param.name); });
 

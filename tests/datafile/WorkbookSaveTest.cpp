@@ -321,6 +321,24 @@ TEST(SpliceTest, AddingAVariableLeavesEveryOtherByteAndGrowsTheSpans) {
               expected.toStdString());
 }
 
+// A worksheet without <sheetData> reads as an empty table; the cells of a log started in it
+// have nowhere to go, and the save fails instead of writing a sheet without them.
+TEST(SpliceTest, ASheetWithoutSheetDataRefusesCellsItCannotPlace) {
+    TempFolder folder;
+    const std::string path = folder.Path("nodata.xlsx");
+    WritePackage(path, XlsxParts("<?xml version='1.0' encoding='UTF-8'?>\n<worksheet "
+                                 "xmlns='http://schemas.openxmlformats.org/spreadsheetml/2006/"
+                                 "main'><dimension ref='A1:F10'/></worksheet>"));
+    LoadedWorkbook loaded = LoadWorkbook(path);
+    ASSERT_EQ(loaded.status, StaOk) << loaded.error;
+    ASSERT_TRUE(loaded.table->Columns().empty());
+    AddVariable(*loaded.table, "EREDMENY", {});
+    const std::string saved = folder.Path("saved.xlsx");
+    std::string reason;
+    EXPECT_EQ(SaveWorkbook(*loaded.document, *loaded.table, saved, reason), StaErrIo);
+    EXPECT_FALSE(reason.empty());
+}
+
 TEST(SpliceTest, RowsAndCellsWithoutReferencesGetThemWhenCellsGoBetween) {
     TempFolder folder;
     const std::string path = folder.Path("bare.xlsx");

@@ -6,7 +6,7 @@
 #include "ConfigText.h"
 #include "Form1.h"
 #include "ScriptedDialogs.h"
-#include "ui_Form1.h"
+#include "WindowControls.h"
 
 #include <QLocale>
 #include <QString>
@@ -24,7 +24,7 @@ public:
 
     bool Started() const { return window_ != nullptr; }
     Form1& Window() { return *window_; }
-    Ui::Form1& Controls() { return window_->Controls(); }
+    WindowControls Controls() { return ControlsOf(*window_); }
 
     // Enters `text` into the value cell of `row` the way a user does: double-click, type,
     // Enter.

@@ -127,7 +127,7 @@ void ExitAndModesTest::exitRunsOnce() {
 void ExitAndModesTest::modeSwitching() {
     const QString path = folder_->filePath(QStringLiteral("naplo.sta"));
     TestWindow program(ShippedWith(999, QStringLiteral("1")));
-    Ui::Form1& controls = program.Controls();
+    const WindowControls controls = program.Controls();
     program.Dialogs.FileAnswers = {path};
     QTest::mouseClick(controls.Command3, Qt::LeftButton);
     QVERIFY(program.State.OpenDataFile.DataFileOpen);

@@ -238,7 +238,7 @@ void FactorEditorTest::pendingEditCommitted() {
     QFETCH(QString, typed);
     QFETCH(bool, accepted);
     TestWindow program;
-    Ui::Form1& c = program.Controls();
+    const WindowControls c = program.Controls();
     program.EnterFactorValue(2, QStringLiteral("300")); // "Számol" is enabled from now on
     program.Dialogs.FileAnswers = {QString()};          // the log dialog, if asked, is cancelled
     program.DoubleClickCell(1, 3);

@@ -40,7 +40,7 @@ void StartupTest::seriesModeChoice() {
     QFETCH(bool, offered);
     TestWindow program(ShippedWith(999, text999));
     QVERIFY(program.Started());
-    Ui::Form1& controls = program.Controls();
+    const WindowControls controls = program.Controls();
     QVERIFY(program.Window().isVisible());
     QCOMPARE(controls.Option1->isVisible(), offered);
     QCOMPARE(controls.Option2->isVisible(), offered);
