@@ -7,6 +7,7 @@
 #include "FilledRectangle.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -283,8 +283,8 @@ void Form1LayoutTest::editorProvisionalSize() {
     AppState state;
     ScriptedDialogs dialogs;
     Form1 window(state, {&dialogs, {}, {}});
-    const QTableWidget& grid = *window.Controls().MSFlexGrid1;
-    const QLineEdit& edit = *window.Controls().Edit;
+    const QTableWidget& grid = *ControlsOf(window).MSFlexGrid1;
+    const QLineEdit& edit = *ControlsOf(window).Edit;
     QCOMPARE(edit.width(), TwipsToPixels(PixelsToTwips(grid.columnWidth(0)) - 5));
     QCOMPARE(edit.height(), TwipsToPixels(PixelsToTwips(grid.rowHeight(1)) - 200));
     QVERIFY(!state.Experiment.DecimalSeparator.isEmpty());
