@@ -20,7 +20,7 @@ struct FitScale {
     bool ResponseIncreases;            // with the fitted value
 };
 
-FitScale FitScaleFor(int transformKind);
+FitScale FitScaleFor(Transform transform);
 
 // The true coefficient of each term on the fitted scale, in coded units of every factor.
 std::vector<double> TrueCoefficients(const HiddenModel& model, const std::vector<FitTerm>& terms);

@@ -1,5 +1,6 @@
 #include "StudentFile.h"
 
+#include "DesignSeries.h"
 #include "FileNameText.h"
 #include "StaFile.h"
 
@@ -54,7 +55,7 @@ StudentFileResult ReadStudentFile(const QString& path, int factorCount,
             return {std::nullopt, LibraryError()};
         }
         names.push_back(QString::fromUtf8(name));
-        if (QByteArray(name) == StudentResultVariable) {
+        if (QByteArray(name) == ResultColumnName) {
             firstResult = firstResult == 0 ? v : firstResult;
             data.ResultVariable = v;
             ++data.ResultVariables;
@@ -64,7 +65,7 @@ StudentFileResult ReadStudentFile(const QString& path, int factorCount,
         return {std::nullopt,
                 QStringLiteral("A fájlban nincs %1 nevű változó: nem lefuttatott terv és nem "
                                "mérési napló.")
-                    .arg(StudentResultVariable)};
+                    .arg(ResultColumnName)};
     }
     std::optional<FactorColumns> byName;
     if (!firstFactor) {
@@ -80,7 +81,7 @@ StudentFileResult ReadStudentFile(const QString& path, int factorCount,
                                        "száma %3, és a változók nevei (x1, x2, ...) sem adják "
                                        "meg a faktorokat; a --first-factor N adja meg, melyik "
                                        "változóban áll az 1. faktor.")
-                            .arg(StudentResultVariable)
+                            .arg(ResultColumnName)
                             .arg(firstResult - 1)
                             .arg(factorCount)};
             }

@@ -9,8 +9,6 @@
 #include <optional>
 #include <vector>
 
-inline constexpr char StudentResultVariable[] = "EREDMENY";
-
 struct StudentData {
     std::vector<std::vector<double>> Settings; // per used case: factors 1..FactorCount, natural
     std::vector<double> Responses;             // per used case
