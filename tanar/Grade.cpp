@@ -159,6 +159,7 @@ Grade GradeStudentFile(const HiddenModel& model, const ModelOptimum& optimum, co
     StudentFileResult read = ReadStudentFile(path, model.FactorCount(), firstFactor);
     if (!read.Data) {
         grade.Error = read.Error;
+        grade.Unreadable = read.Unreadable;
         return grade;
     }
     grade.Data = std::move(*read.Data);

@@ -27,8 +27,9 @@ std::vector<double> TrueCoefficients(const HiddenModel& model, const std::vector
 
 struct Grade {
     QString File;
-    QString Plot;  // the picture drawn of it, when one was
-    QString Error; // Hungarian; when set, nothing else is
+    QString Plot;            // the picture drawn of it, when one was
+    QString Error;           // Hungarian; when set, nothing else is
+    bool Unreadable = false; // the error is that the file could not be read
     StudentData Data;
     QuadraticFit Fit;
     std::vector<double> TrueCoefficients; // per Fit.Terms

@@ -36,13 +36,13 @@ StudentFileResult ReadStudentFile(const QString& path, int factorCount,
                                   std::optional<int> firstFactor) {
     const OpenFile file(path);
     if (file.Handle() == 0) {
-        return {std::nullopt, LibraryError()};
+        return {std::nullopt, LibraryError(), true};
     }
     const StaHandle h = file.Handle();
     const int variables = StaGetNVars(h);
     const std::int32_t cases = StaGetNCases(h);
     if (variables < 0 || cases < 0) {
-        return {std::nullopt, LibraryError()};
+        return {std::nullopt, LibraryError(), true};
     }
 
     StudentData data;
@@ -52,7 +52,7 @@ StudentFileResult ReadStudentFile(const QString& path, int factorCount,
     for (int v = 1; v <= variables; ++v) {
         char name[StaMaxNameBytes + 1] = {};
         if (StaGetVarName(h, static_cast<std::int16_t>(v), name, sizeof name) != StaOk) {
-            return {std::nullopt, LibraryError()};
+            return {std::nullopt, LibraryError(), true};
         }
         names.push_back(QString::fromUtf8(name));
         if (QByteArray(name) == ResultColumnName) {
@@ -108,13 +108,13 @@ StudentFileResult ReadStudentFile(const QString& path, int factorCount,
         for (int j = 0; j < factorCount; ++j) {
             const auto variable = static_cast<std::int16_t>(data.Columns.Of(j + 1));
             if (StaGetData(h, variable, c, &setting[static_cast<std::size_t>(j)]) != StaOk) {
-                return {std::nullopt, LibraryError()};
+                return {std::nullopt, LibraryError(), true};
             }
             complete = complete && std::isfinite(setting[static_cast<std::size_t>(j)]);
         }
         double response = 0;
         if (StaGetData(h, static_cast<std::int16_t>(data.ResultVariable), c, &response) != StaOk) {
-            return {std::nullopt, LibraryError()};
+            return {std::nullopt, LibraryError(), true};
         }
         if (!complete || !std::isfinite(response)) {
             ++data.SkippedCases;

@@ -24,6 +24,9 @@ struct StudentData {
 struct StudentFileResult {
     std::optional<StudentData> Data;
     QString Error; // Hungarian, when there is no data
+    // The file could not be read (missing, no data file, damaged), rather than holding data
+    // that do not fit the experiment.
+    bool Unreadable = false;
 };
 
 // Factor j is variable firstFactor + j - 1. Without `firstFactor` the factors stand in the
