@@ -8,18 +8,19 @@
 
 namespace {
 
-class OpenFile {
+// Opened for reading only: a submission may be read-only or lie in a read-only folder, and
+// others may go on reading it meanwhile. Given up without a commit.
+class ReadOnlyFile {
 public:
-    explicit OpenFile(const QString& path)
-        : handle_(StaOpenFile(EncodeArgument(path).constData())) {}
-    // Only read: given up without a commit, so nothing can be written to it.
-    ~OpenFile() {
+    explicit ReadOnlyFile(const QString& path)
+        : handle_(StaOpenFileReadOnly(EncodeArgument(path).constData())) {}
+    ~ReadOnlyFile() {
         if (handle_ != 0) {
             StaAbandonFile(handle_);
         }
     }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
     StaHandle Handle() const { return handle_; }
 
 private:
@@ -34,7 +35,7 @@ QString LibraryError() {
 
 StudentFileResult ReadStudentFile(const QString& path, int factorCount,
                                   std::optional<int> firstFactor) {
-    const OpenFile file(path);
+    const ReadOnlyFile file(path);
     if (file.Handle() == 0) {
         return {std::nullopt, LibraryError(), true};
     }

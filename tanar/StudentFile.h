@@ -1,5 +1,5 @@
 // A student's result file, read through the data-file library (every format it opens): a filled
-// design or a measurement log. Only reading operations are used; the file is not changed.
+// design or a measurement log. The file is opened for reading only and never changed.
 #pragma once
 
 #include "FactorColumns.h"

@@ -4,6 +4,7 @@
 #include "RunInFolder.h"
 #include "TanarFixture.h"
 
+#include <QDir>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -352,6 +354,38 @@ TEST_F(TanarCli, PlotWritesThePictureOfTheAskedSize) {
     const TanarRun refused = Tanar("plot nincs.sta -o x.png");
     EXPECT_EQ(refused.exitCode, 4);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("x.png"))));
+}
+
+// The grader only reads: another program reading a submission (a shared lock on it) does not
+// keep it from grading, as a grader opening it for writing would.
+TEST_F(TanarCli, GradesASubmissionAnotherProgramIsReading) {
+    WriteDesign("anna.sta");
+    const StaHandle reader = StaOpenFileReadOnly(Path("anna.sta").c_str());
+    ASSERT_NE(reader, 0) << StaLastError();
+    const TanarRun run = Tanar("grade anna.sta");
+    StaAbandonFile(reader);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("anna.sta"), std::string::npos) << run.out;
+}
+
+// A submission that nobody may write, in a folder nobody may write, is graded all the same.
+TEST_F(TanarCli, GradesAReadOnlySubmissionInAReadOnlyFolder) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root may write any file and folder, so read-only permissions prove "
+                        "nothing here; the shared-lock test covers read-only access";
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir("beadott"));
+    WriteDesign("beadott/anna.sta");
+    const QString folder = QString::fromStdString(Path("beadott"));
+    const QString file = QString::fromStdString(Path("beadott/anna.sta"));
+    const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto executable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(file, readOnly));
+    ASSERT_TRUE(QFile::setPermissions(folder, readOnly | executable));
+    const TanarRun run = Tanar("grade beadott/anna.sta");
+    QFile::setPermissions(folder, readOnly | executable | QFile::WriteOwner);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"anna.sta"});
 }
 
 } // namespace
