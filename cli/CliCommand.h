@@ -1,54 +1,23 @@
-// The command-line companion: a table of subcommands, each in its own file. A new subcommand
-// is one function and one line in CliCommands.cpp.
+// The command-line companion: a table of subcommands, each in its own file, on the frame it
+// shares with meresszim-tanar (framework/CommandLine.h). A new subcommand is one function and
+// one line in CliCommands.cpp.
 //
-// Exit statuses tell a script what happened (ExitStatusHelp() says it to the user). Results go
-// to the output stream, everything else to the error stream as one Hungarian line
+// Results go to the output stream, everything else to the error stream as one Hungarian line
 // (CliMessages.h); nothing is written on failure.
 #pragma once
 
-#include <QStringList>
+#include "CommandLine.h"
 
-#include <ostream>
 #include <span>
 #include <string>
 
-class ConfigTextTable;
-
-struct CliStreams {
-    std::ostream& out;
-    std::ostream& err;
-    // The experiment's configuration texts: null for those compiled into the program; tests
-    // and benchmarks inject others.
-    const ConfigTextTable* config = nullptr;
-};
-
-enum CliExit : int {
-    CliSuccess = 0,
-    CliBadValues = 1,     // the design does not fit the experiment: values out of range, too few
-                          // variables, a result that cannot be computed
-    CliUsage = 2,         // the command line was wrong
-    CliSeriesModeOff = 3, // this build cannot do it: `run` with the series mode off (or a
-                          // built-in configuration that does not load)
-    CliFileError = 4,     // a file (or a standard stream) could not be read or written
-};
+// The companion as it names itself in messages, with its table of exit statuses.
+const CliProgram& CompanionProgram();
 
 // The table of exit statuses, as --help shows it.
 std::string ExitStatusHelp();
 
-// `arguments` starts with the subcommand's own name ("info"), then its arguments.
-using CliRun = int (*)(const QStringList& arguments, CliStreams& io);
-
-struct CliCommand {
-    const char* name;
-    const char* summary; // one Hungarian line for the overview help
-    CliRun run;
-};
-
 std::span<const CliCommand> CliCommands();
-
-// After the output is flushed: CliSuccess, or CliFileError with a line on the error stream when
-// the output could not be written (a closed or full standard output).
-int ReportOutputFailure(CliStreams& io);
 
 // Runs the program's command line (arguments[0] is the program).
 int RunCli(const QStringList& arguments, CliStreams& io);

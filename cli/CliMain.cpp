@@ -54,15 +54,6 @@ void PrintOverview(std::ostream& out) {
         << ExitStatusHelp();
 }
 
-const CliCommand* FindCommand(const QString& name) {
-    for (const CliCommand& command : CliCommands()) {
-        if (name == command.name) {
-            return &command;
-        }
-    }
-    return nullptr;
-}
-
 int UnknownCommand(const QString& name, CliStreams& io) {
     return CliFail(
         io, CliUsage,
@@ -80,7 +71,7 @@ int RunHelp(const QStringList& rest, CliStreams& io) {
         io.out.flush();
         return ReportOutputFailure(io);
     }
-    const CliCommand* command = FindCommand(rest.at(1));
+    const CliCommand* command = FindCommand(CliCommands(), rest.at(1));
     if (command == nullptr) {
         return UnknownCommand(rest.at(1), io);
     }
@@ -90,43 +81,27 @@ int RunHelp(const QStringList& rest, CliStreams& io) {
 } // namespace
 
 std::string ExitStatusHelp() {
-    return "Kilépési kód:\n" + HelpEntry("0", "sikerült", 2) +
-           HelpEntry("1",
-                     "a terv nem illik a kísérlethez: egy faktorérték kívül esik a megengedett "
-                     "tartományon vagy nem szám, kevés a változó, vagy egy esethez nem "
-                     "számítható eredmény (check, run)",
-                     2) +
-           HelpEntry("2",
-                     "hibás parancssor: ismeretlen parancs vagy kapcsoló, hiányzó vagy "
-                     "fölösleges argumentum",
-                     2) +
-           HelpEntry("3",
-                     "ez a programváltozat nem futtat kísérleti tervet (a mérési sorozat mód ki "
-                     "van kapcsolva), vagy a beépített beállítása hibás",
-                     2) +
-           HelpEntry("4",
-                     "egy fájl (vagy a szabványos bemenet, kimenet) nem olvasható vagy nem "
-                     "írható: nem létezik, nem adatfájl, sérült, más program használja, nem "
-                     "szám áll benne, betelt a lemez",
-                     2);
+    return ExitStatusTable(
+        {"sikerült",
+         "a terv nem illik a kísérlethez: egy faktorérték kívül esik a megengedett tartományon "
+         "vagy nem szám, kevés a változó, vagy egy esethez nem számítható eredmény (check, run)",
+         "hibás parancssor: ismeretlen parancs vagy kapcsoló, hiányzó vagy fölösleges argumentum",
+         "ez a programváltozat nem futtat kísérleti tervet (a mérési sorozat mód ki van "
+         "kapcsolva), vagy a beépített beállítása hibás",
+         "egy fájl (vagy a szabványos bemenet, kimenet) nem olvasható vagy nem írható: nem "
+         "létezik, nem adatfájl, sérült, más program használja, nem szám áll benne, betelt a "
+         "lemez"});
 }
 
-int ReportOutputFailure(CliStreams& io) {
-    if (!io.out.fail()) {
-        return CliSuccess;
-    }
-    const int error = errno;
-    const char* reason = error == EBADF    ? ": a kimenet le van zárva"
-                         : error == EPIPE  ? ": a kimenetet olvasó program kilépett"
-                         : error == ENOSPC ? ": betelt a lemez"
-                         : error == EFBIG  ? ": elérte a megengedett legnagyobb fájlméretet"
-                         : error == EIO    ? ": lemezhiba történt"
-                                           : "";
-    return CliFail(io, CliFileError,
-                   {std::string("nem sikerült a szabványos kimenetre írni") + reason});
+const CliProgram& CompanionProgram() {
+    static const CliProgram program{"meresszim-cli", ExitStatusHelp};
+    return program;
 }
 
 int RunCli(const QStringList& arguments, CliStreams& io) {
+    if (io.program == nullptr) {
+        io.program = &CompanionProgram();
+    }
     // First pass: only the subcommand's name; what follows it belongs to the subcommand.
     QCommandLineParser parser;
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
@@ -157,7 +132,7 @@ int RunCli(const QStringList& arguments, CliStreams& io) {
     if (rest.front() == "help") {
         return RunHelp(rest, io);
     }
-    if (const CliCommand* command = FindCommand(rest.front())) {
+    if (const CliCommand* command = FindCommand(CliCommands(), rest.front())) {
         return command->run(rest, io);
     }
     return UnknownCommand(rest.front(), io);
@@ -166,7 +141,7 @@ int RunCli(const QStringList& arguments, CliStreams& io) {
 int CliProcessMain(int argc, char* argv[], const ConfigTextTable* config) {
     KeepStandardStreamsTaken();
     QCoreApplication app(argc, argv);
-    CliStreams io{std::cout, std::cerr, config};
+    CliStreams io{std::cout, std::cerr, config, &CompanionProgram()};
     // Arguments are taken from argv itself: file names that are not UTF-8 survive unchanged.
     const int code = RunCli(ArgumentsFromArgv(argc, argv), io);
     std::cout.flush();

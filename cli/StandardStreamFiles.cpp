@@ -181,7 +181,7 @@ int WithStandardStreams(CliStreams& io, const StreamPaths& paths,
     }
     // The command's messages are held back, so that they name "-" instead of a temporary file.
     std::ostringstream messages;
-    CliStreams held{io.out, messages, io.config};
+    CliStreams held{io.out, messages, io.config, io.program};
     int status = command(held);
     if (status == CliSuccess && toOutput) {
         if (!CopyToOutput(*paths.output, io.out, error)) {

@@ -206,13 +206,13 @@ void CheckModelSettings(const Experiment& e, ConfigCheckResult& result) {
                          .arg(count)});
         }
     }
-    if (m.TransformKind < 0 || m.TransformKind > 3) {
+    if (!IsKnownTransform(m.TransformKind)) {
         result.Warnings.push_back(
             {ConfigId::TransformKind,
              QStringLiteral("A(z) %1. számú konfigurációs szöveg (%2) nem 0..3: nincs "
                             "átalakítás, a program a zaj nélküli modellértéket adja.")
                  .arg(ConfigId::TransformKind)
-                 .arg(m.TransformKind)});
+                 .arg(static_cast<int>(m.TransformKind))});
     }
     if (m.NoiseSigma < 0) {
         result.Warnings.push_back(
@@ -292,11 +292,12 @@ SimulationResult SimulateWithNoise(Experiment& e, const Experiment& loaded, doub
 
 std::optional<ConfigProblem> FirstUndefinedPoint(const Experiment& loaded) {
     const ModelParameters& m = loaded.Model;
-    const int kind = m.TransformKind;
-    // The noise never leaves +-25/sqrt(5) sigma (50 draws in [0, 1), less 25, over sqrt(5)).
-    const double noiseBound = 25.0 / std::sqrt(5.0) * std::abs(m.NoiseSigma);
-    const bool noiseAdds = (kind == 0 || kind == 1 || kind == 3) && noiseBound > 0;
-    const bool noiseReaches = (kind >= 0 && kind <= 3) && m.NoiseSigma != 0;
+    const Transform kind = m.TransformKind;
+    const double noiseBound = NoiseBound(m.NoiseSigma);
+    // The multiplicative noise is checked on the largest factor below, not by adding it.
+    const bool noiseAdds =
+        IsKnownTransform(kind) && kind != Transform::Multiplicative && noiseBound > 0;
+    const bool noiseReaches = IsKnownTransform(kind) && m.NoiseSigma != 0;
 
     Experiment e = loaded;
     for (const std::vector<double>& point : CheckPoints(loaded)) {
@@ -315,8 +316,9 @@ std::optional<ConfigProblem> FirstUndefinedPoint(const Experiment& loaded) {
             } else if (result.Value == 0 && !noiseReaches) {
                 problem = QStringLiteral("A válasz itt pontosan 0, és zaj nélkül minden "
                                          "ismétlés 0-t ad, így mérés nem végezhető.");
-            } else if (kind == 2 &&
-                       !std::isfinite(std::exp(std::log(e.Simulation.ModelValue) + noiseBound))) {
+            } else if (kind == Transform::Multiplicative &&
+                       !std::isfinite(
+                           WithMultiplicativeNoise(e.Simulation.ModelValue, noiseBound))) {
                 problem = QStringLiteral("A legnagyobb lehetséges zajjal (%1) a szorzó jellegű "
                                          "zaj túlcsordul.")
                               .arg(Number(noiseBound));
@@ -343,7 +345,7 @@ std::optional<ConfigProblem> FirstUndefinedPoint(const Experiment& loaded) {
 // The reciprocal grows without bound where the model value is 0: the exact extremes of the
 // model value over the box find a crossing that a grid could step over.
 void CheckReciprocal(const Experiment& e, ConfigCheckResult& result) {
-    if (e.Model.TransformKind != 1) {
+    if (e.Model.TransformKind != Transform::Reciprocal) {
         return;
     }
     const ModelValueRange range = FindModelValueRange(e);
@@ -360,7 +362,7 @@ void CheckReciprocal(const Experiment& e, ConfigCheckResult& result) {
                              .arg(constantId)});
         return;
     }
-    const double bound = 25.0 / std::sqrt(5.0) * std::abs(e.Model.NoiseSigma);
+    const double bound = NoiseBound(e.Model.NoiseSigma);
     const double nearest = std::min(std::abs(range.Min), std::abs(range.Max));
     if (bound > 0 && nearest <= bound) {
         result.Warnings.push_back(

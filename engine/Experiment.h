@@ -3,6 +3,7 @@
 #pragma once
 
 #include "NoiseSource.h"
+#include "Transform.h"
 
 #include <QString>
 
@@ -43,7 +44,7 @@ struct ModelParameters {
     std::int16_t TermFactorA = 0;
     std::int16_t TermFactorB = 0;
     std::int16_t ResponseSign = 0;
-    std::int16_t TransformKind = 0;
+    Transform TransformKind = Transform::Additive;
     double NoiseSigma = 0;
 };
 

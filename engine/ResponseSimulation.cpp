@@ -8,12 +8,12 @@ double ToCodedUnits(double value, double min, double max, double codedLow, doubl
 
 double MeasurementNoise(Experiment& experiment, double mean, double sigma) {
     float sum = 0.0f;
-    for (int draw = 0; draw < 50; ++draw) {
+    for (int draw = 0; draw < NoiseDraws; ++draw) {
         experiment.Random.ReseedFromClock();
         sum += experiment.Random.Draw();
     }
-    const float difference = sum - 25.0f;
-    experiment.Simulation.NoiseSum = static_cast<double>(difference) / std::sqrt(5.0);
+    const float difference = sum - static_cast<float>(NoiseCentre);
+    experiment.Simulation.NoiseSum = static_cast<double>(difference) / NoiseDivisor();
     return mean + sigma * experiment.Simulation.NoiseSum;
 }
 
@@ -71,37 +71,38 @@ SimulationResult SimulateResponse(Experiment& experiment) {
 
     // Each intermediate is checked: 1 / infinity or exp(-infinity) would look like a result.
     const double sum = s.ModelValue + s.NoiseValue;
+    const TransformRule& rule = RuleOf(m.TransformKind);
     switch (m.TransformKind) {
-    case 0:
+    case Transform::Additive:
         s.ModelValue = sum;
         break;
-    case 1:
+    case Transform::Reciprocal:
         if (!std::isfinite(sum)) {
             return Fault(SimulationFault::NonFinite);
         }
         if (sum != 0.0) {
-            s.ModelValue = 1.0 / sum;
+            s.ModelValue = rule.Forward(sum);
         }
         break;
-    case 2: {
+    case Transform::Multiplicative: {
         if (s.ModelValue <= 0.0) {
             return Fault(SimulationFault::LogOfNonPositive);
         }
-        const double exponent = std::log(s.ModelValue) + s.NoiseValue;
-        if (!std::isfinite(exponent)) {
+        // A non-finite exponent is no result, even where exp() would make it 0 or infinite.
+        if (!std::isfinite(rule.NoiseScale(s.ModelValue) + s.NoiseValue)) {
             return Fault(SimulationFault::NonFinite);
         }
-        s.ModelValue = std::exp(exponent);
+        s.ModelValue = WithMultiplicativeNoise(s.ModelValue, s.NoiseValue);
         break;
     }
-    case 3:
+    case Transform::SquareRoot:
         if (!std::isfinite(sum)) {
             return Fault(SimulationFault::NonFinite);
         }
         if (sum < 0.0) {
             return Fault(SimulationFault::SqrtOfNegative);
         }
-        s.ModelValue = std::sqrt(sum);
+        s.ModelValue = rule.Forward(sum);
         break;
     default:
         break; // no transform: the noise-free model value

@@ -29,8 +29,9 @@ inline constexpr int MaxMeasurementAttempts = 1000;
 // codedLow + (codedHigh - codedLow) * (value - min) / (max - min), in that order.
 double ToCodedUnits(double value, double min, double max, double codedLow, double codedHigh);
 
-// One noise value: 50 uniform draws, each after a reseed from the clock, summed in single
-// precision and standardised as (sum - 25) / sqrt(5). Leaves the standardised sum in NoiseSum.
+// One noise value: NoiseDraws uniform draws, each after a reseed from the clock, summed in
+// single precision and standardised as (sum - NoiseCentre) / sqrt(5) (Transform.h). Leaves the
+// standardised sum in NoiseSum.
 double MeasurementNoise(Experiment& experiment, double mean, double sigma);
 
 // One computation from the current FactorValue. May return 0; has no value on a fault.

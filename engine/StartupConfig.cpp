@@ -68,7 +68,7 @@ void LoadModelSettings(const ConfigTextTable& config, Experiment& experiment) {
     m.ResponseSign = Int16Text(config, ConfigId::ResponseSign);
     m.TermFactorA = Int16Text(config, ConfigId::TermFactorA);
     m.TermFactorB = Int16Text(config, ConfigId::TermFactorB);
-    m.TransformKind = Int16Text(config, ConfigId::TransformKind);
+    m.TransformKind = static_cast<Transform>(Int16Text(config, ConfigId::TransformKind));
     m.NoiseSigma = DecimalText(config, experiment, ConfigId::NoiseSigma);
 }
 

@@ -6,50 +6,33 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-constexpr double Nan = std::numeric_limits<double>::quiet_NaN();
-
-double Same(double value) {
-    return value;
-}
-double Reciprocal(double value) {
-    return value != 0 ? 1 / value : Nan;
-}
-double Squared(double value) {
-    return value * value;
-}
-double Root(double value) {
-    return value >= 0 ? std::sqrt(value) : Nan;
-}
-
-} // namespace
-
-FitScale FitScaleFor(int transformKind) {
-    switch (transformKind) {
-    case 0:
-        return {QStringLiteral("a mért érték, y = M + zaj"), Same, Same, true};
-    case 1:
-        return {QStringLiteral("a mért érték reciproka, 1/y = M + zaj"), Reciprocal, Reciprocal,
-                false};
-    case 2:
-        return {QStringLiteral("a mért érték, y = M·e^zaj: logaritmussal a modell nem lenne "
-                               "másodfokú, ezért közvetlenül; a valódi együtthatók itt a modell "
-                               "E[e^zaj]-szorosai, a hiba szórása a válasszal arányos"),
-                Same, Same, true};
-    case 3:
-        return {QStringLiteral("a mért érték négyzete, y² = M + zaj"), Squared, Root, true};
-    default:
-        return {QStringLiteral("a mért érték, y = M (nincs átalakítás, a zaj nem hat)"), Same, Same,
-                true};
+FitScale FitScaleFor(Transform transform) {
+    const TransformRule& rule = RuleOf(transform);
+    const auto scale = [&](const char* description) {
+        return FitScale{QString::fromUtf8(description), rule.Inverse, rule.Forward,
+                        rule.ResponseGrowsWithModel};
+    };
+    switch (transform) {
+    case Transform::Additive:
+        return scale("a mért érték, y = M + zaj");
+    case Transform::Reciprocal:
+        return scale("a mért érték reciproka, 1/y = M + zaj");
+    case Transform::Multiplicative:
+        return scale("a mért érték, y = M·e^zaj: logaritmussal a modell nem lenne másodfokú, "
+                     "ezért közvetlenül; a valódi együtthatók itt a modell E[e^zaj]-szorosai, a "
+                     "hiba szórása a válasszal arányos");
+    case Transform::SquareRoot:
+        return scale("a mért érték négyzete, y² = M + zaj");
     }
+    return scale("a mért érték, y = M (nincs átalakítás, a zaj nem hat)");
 }
 
 std::vector<double> TrueCoefficients(const HiddenModel& model, const std::vector<FitTerm>& terms) {
     // The model's quadratic placed among every factor; for transform 2 the mean response is the
     // model times E[e^N].
-    const double factor =
-        model.TransformKind() == 2 ? MultiplicativeNoiseMean(model.NoiseSigma()) : 1.0;
+    const double factor = model.TransformKind() == Transform::Multiplicative
+                              ? MultiplicativeNoiseMean(model.NoiseSigma())
+                              : 1.0;
     QuadraticForm all(model.FactorCount());
     all.Constant = model.Coded.Constant;
     const auto n = model.ModelFactors.size();
@@ -176,6 +159,7 @@ Grade GradeStudentFile(const HiddenModel& model, const ModelOptimum& optimum, co
     StudentFileResult read = ReadStudentFile(path, model.FactorCount(), firstFactor);
     if (!read.Data) {
         grade.Error = read.Error;
+        grade.Unreadable = read.Unreadable;
         return grade;
     }
     grade.Data = std::move(*read.Data);

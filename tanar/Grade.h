@@ -20,15 +20,16 @@ struct FitScale {
     bool ResponseIncreases;            // with the fitted value
 };
 
-FitScale FitScaleFor(int transformKind);
+FitScale FitScaleFor(Transform transform);
 
 // The true coefficient of each term on the fitted scale, in coded units of every factor.
 std::vector<double> TrueCoefficients(const HiddenModel& model, const std::vector<FitTerm>& terms);
 
 struct Grade {
     QString File;
-    QString Plot;  // the picture drawn of it, when one was
-    QString Error; // Hungarian; when set, nothing else is
+    QString Plot;            // the picture drawn of it, when one was
+    QString Error;           // Hungarian; when set, nothing else is
+    bool Unreadable = false; // the error is that the file could not be read
     StudentData Data;
     QuadraticFit Fit;
     std::vector<double> TrueCoefficients; // per Fit.Terms

@@ -138,7 +138,8 @@ QString FileSection(const HiddenModel& model, const ModelOptimum& optimum, const
     if (fit.PureErrorSd) {
         t += QStringLiteral("; a tiszta hiba szórása %1").arg(number(*fit.PureErrorSd, 4));
     }
-    if (model.TransformKind() != 2 && model.TransformKind() >= 0 && model.TransformKind() <= 3) {
+    if (model.TransformKind() != Transform::Multiplicative &&
+        IsKnownTransform(model.TransformKind())) {
         t += QStringLiteral(" (a zaj valódi szórása %1)").arg(number(model.NoiseSd(), 4));
     }
     t += u'\n';

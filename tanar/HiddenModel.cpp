@@ -5,14 +5,6 @@
 #include <cmath>
 #include <limits>
 
-double HiddenModel::NoiseSd() const {
-    return std::abs(NoiseSigma()) * std::sqrt(5.0 / 6.0);
-}
-
-double HiddenModel::NoiseBound() const {
-    return 25.0 / std::sqrt(5.0) * std::abs(NoiseSigma());
-}
-
 double HiddenModel::ToCoded(int factor, double natural) const {
     const FactorTable& f = Loaded.Factors;
     return ToCodedUnits(natural, f.FactorMin(factor), f.FactorMax(factor), f.CodedLow(factor),
@@ -88,30 +80,12 @@ double NoiseFreeResponse(const HiddenModel& model, const std::vector<double>& na
     return result.Ok() ? result.Value : std::numeric_limits<double>::quiet_NaN();
 }
 
-double TransformedModelValue(int transformKind, double modelValue) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    switch (transformKind) {
-    case 1:
-        return modelValue != 0 ? 1 / modelValue : modelValue;
-    case 2:
-        return modelValue > 0 ? modelValue : nan;
-    case 3:
-        return modelValue >= 0 ? std::sqrt(modelValue) : nan;
-    default:
-        return modelValue;
-    }
-}
-
-bool ResponseIncreasesWithModel(int transformKind) {
-    return transformKind != 1;
-}
-
 double MultiplicativeNoiseMean(double sigma) {
     // N = sigma (U1 + ... + U50 - 25) / sqrt(5): E[e^N] = (E[e^(t U)])^50 e^(-25 t), t = sigma /
     // sqrt(5), with E[e^(t U)] = (e^t - 1) / t.
-    const double t = sigma / std::sqrt(5.0);
+    const double t = sigma / NoiseDivisor();
     if (t == 0) {
         return 1;
     }
-    return std::exp(50 * std::log(std::expm1(t) / t) - 25 * t);
+    return std::exp(NoiseDraws * std::log(std::expm1(t) / t) - NoiseCentre * t);
 }

@@ -20,12 +20,11 @@ struct HiddenModel {
     QuadraticForm Natural;         // the same in natural units
 
     int FactorCount() const { return Loaded.Factors.FactorCount; }
-    int TransformKind() const { return Loaded.Model.TransformKind; }
+    Transform TransformKind() const { return Loaded.Model.TransformKind; }
+    const TransformRule& TransformRules() const { return RuleOf(TransformKind()); }
     double NoiseSigma() const { return Loaded.Model.NoiseSigma; }
-    // The standard deviation of the noise: 50 uniform draws standardised by sqrt(5), not by
-    // their own standard deviation sqrt(50/12), give sigma * sqrt(5/6).
-    double NoiseSd() const;
-    double NoiseBound() const; // the noise never leaves +- 25/sqrt(5) sigma
+    double NoiseSd() const { return ::NoiseSd(NoiseSigma()); }
+    double NoiseBound() const { return ::NoiseBound(NoiseSigma()); }
 
     // Factor i's coded value of a natural value and back, and its coded box.
     double ToCoded(int factor, double natural) const;
@@ -40,11 +39,5 @@ HiddenModel DescribeHiddenModel(const Experiment& loaded);
 // engine itself; NaN where the program would have no value.
 double NoiseFreeResponse(const HiddenModel& model, const std::vector<double>& natural);
 
-// The transform applied to a noise-free model value, as the engine applies it.
-double TransformedModelValue(int transformKind, double modelValue);
-
-// Whether a larger model value gives a larger response (false for the reciprocal).
-bool ResponseIncreasesWithModel(int transformKind);
-
-// E[e^N] of the noise: the mean of the multiplicative factor of transform 2.
+// E[e^N] of the noise: the mean of the multiplicative factor of Transform::Multiplicative.
 double MultiplicativeNoiseMean(double sigma);

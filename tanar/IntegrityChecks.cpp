@@ -13,23 +13,12 @@
 namespace {
 
 // The residual on the scale where the noise is additive; NaN where it has no value.
-double LinearisedResidual(int transformKind, double response, double noiseFree) {
-    switch (transformKind) {
-    case 0:
-        return response - noiseFree;
-    case 1:
-        return 1 / response - 1 / noiseFree;
-    case 2:
-        return std::log(response) - std::log(noiseFree);
-    case 3:
-        return response * response - noiseFree * noiseFree;
-    default:
-        return std::numeric_limits<double>::quiet_NaN();
-    }
+double LinearisedResidual(const TransformRule& rule, double response, double noiseFree) {
+    return rule.NoiseScale(response) - rule.NoiseScale(noiseFree);
 }
 
 bool NoiseApplied(const HiddenModel& model) {
-    return model.TransformKind() >= 0 && model.TransformKind() <= 3 && model.NoiseSigma() != 0;
+    return IsKnownTransform(model.TransformKind()) && model.NoiseSigma() != 0;
 }
 
 FileIntegrity CheckFile(const HiddenModel& model, const Grade& grade, const NumberStyle& number) {
@@ -64,7 +53,7 @@ FileIntegrity CheckFile(const HiddenModel& model, const Grade& grade, const Numb
         if (!NoiseApplied(model)) {
             continue;
         }
-        const double residual = LinearisedResidual(model.TransformKind(), data.Responses[r],
+        const double residual = LinearisedResidual(model.TransformRules(), data.Responses[r],
                                                    NoiseFreeResponse(model, setting));
         if (!std::isfinite(residual)) {
             continue;

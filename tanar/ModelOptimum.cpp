@@ -42,7 +42,7 @@ ModelOptimum FindModelOptimum(const HiddenModel& model) {
     const BoxExtreme smallest = MinimumOverBox(model.Coded, low, high);
     BoxExtreme best = largest;
     BoxExtreme worst = smallest;
-    if (!ResponseIncreasesWithModel(model.TransformKind())) {
+    if (!model.TransformRules().ResponseGrowsWithModel) {
         result.Bounded = !(smallest.Value <= 0 && largest.Value >= 0);
         best = smallest;
         worst = largest;

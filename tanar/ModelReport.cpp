@@ -73,19 +73,8 @@ QJsonObject SettingJson(const QStringList& names, const Eigen::VectorXd& values)
     return object;
 }
 
-QString TransformText(int transformKind) {
-    switch (transformKind) {
-    case 0:
-        return QStringLiteral("y = M + zaj (additív zaj)");
-    case 1:
-        return QStringLiteral("y = 1 / (M + zaj) (reciprok)");
-    case 2:
-        return QStringLiteral("y = M · e^zaj (szorzó jellegű zaj)");
-    case 3:
-        return QStringLiteral("y = √(M + zaj) (négyzetgyök)");
-    default:
-        return QStringLiteral("y = M (nincs átalakítás, a zaj nem hat)");
-    }
+QString TransformText(Transform transform) {
+    return QString::fromUtf8(RuleOf(transform).Name);
 }
 
 QString StationaryKindText(StationaryKind kind) {
@@ -182,7 +171,7 @@ QString ModelText(const HiddenModel& model, const ModelOptimum& optimum,
     t += QStringLiteral("természetes egységekben:\n  M = %1\n")
              .arg(PolynomialText(model.Natural, names, number));
     t += QStringLiteral("Átalakítás (204. szöveg: %1): %2\n")
-             .arg(model.TransformKind())
+             .arg(static_cast<int>(model.TransformKind()))
              .arg(TransformText(model.TransformKind()));
     t += QStringLiteral("Zaj: sigma = %1, a zaj szórása sigma·√(5/6) = %2, legfeljebb ±%3.\n")
              .arg(number(model.NoiseSigma()), number(model.NoiseSd(), 4),
@@ -204,7 +193,7 @@ QString ModelText(const HiddenModel& model, const ModelOptimum& optimum,
                                                : QStringLiteral("a tartományon kívül"));
     }
     t += QStringLiteral("\nA legnagyobb válasz a tartományon belül (%1):\n")
-             .arg(ResponseIncreasesWithModel(model.TransformKind())
+             .arg(model.TransformRules().ResponseGrowsWithModel
                       ? QStringLiteral("ahol a modellérték a legnagyobb")
                       : QStringLiteral("reciprok: ahol a modellérték a legkisebb"));
     if (!optimum.Bounded) {
@@ -289,7 +278,7 @@ QJsonObject ModelJson(const HiddenModel& model, const ModelOptimum& optimum) {
                        {"model_factors", modelFactors},
                        {"coefficients", coefficients},
                        {"response_sign", m.ResponseSign},
-                       {"transform_kind", m.TransformKind},
+                       {"transform_kind", static_cast<int>(m.TransformKind)},
                        {"noise_sigma", m.NoiseSigma},
                        {"noise_sd", model.NoiseSd()},
                        {"polynomial_coded", PolynomialJson(model.Coded, names)},

@@ -21,7 +21,7 @@ QJsonObject SettingJson(const QStringList& names, const Eigen::VectorXd& values)
 QJsonValue JsonNumber(double value);
 
 QStringList ModelFactorNames(const HiddenModel& model);
-QString TransformText(int transformKind); // "y = 1 / (M + zaj)"
+QString TransformText(Transform transform); // "y = 1 / (M + zaj) (reciprok)"
 QString StationaryKindText(StationaryKind kind);
 
 QString ModelText(const HiddenModel& model, const ModelOptimum& optimum, const NumberStyle& number);

@@ -1,5 +1,6 @@
 #include "ResponseMap.h"
 
+#include "MapNumerics.h"
 #include "ModelReport.h"
 #include "NumberStyle.h"
 
@@ -28,27 +29,6 @@ struct Axis {
     }
 };
 
-// About `count` ticks at 1, 2 or 5 times a power of ten.
-std::vector<double> Ticks(double min, double max, int count) {
-    const double raw = (max - min) / count;
-    if (!(raw > 0) || !std::isfinite(raw)) {
-        return {min};
-    }
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    double step = power;
-    for (const double m : {1.0, 2.0, 5.0, 10.0}) {
-        step = m * power;
-        if (step >= raw) {
-            break;
-        }
-    }
-    std::vector<double> ticks;
-    for (double t = std::ceil(min / step - 1e-9) * step; t <= max + step * 1e-9; t += step) {
-        ticks.push_back(std::abs(t) < step * 1e-9 ? 0.0 : t);
-    }
-    return ticks;
-}
-
 QColor Palette(double t) {
     static const QColor stops[] = {QColor(0x44, 0x01, 0x54), QColor(0x3b, 0x52, 0x8b),
                                    QColor(0x21, 0x91, 0x8c), QColor(0x5e, 0xc9, 0x62),
@@ -61,86 +41,6 @@ QColor Palette(double t) {
     return QColor::fromRgbF(static_cast<float>(a.redF() + f * (b.redF() - a.redF())),
                             static_cast<float>(a.greenF() + f * (b.greenF() - a.greenF())),
                             static_cast<float>(a.blueF() + f * (b.blueF() - a.blueF())));
-}
-
-// The response without noise on a grid over the model factors, the others at their starts.
-std::vector<std::vector<double>> ResponseGrid(const HiddenModel& model, const Axis& x,
-                                              const Axis& y, int xSteps, int ySteps) {
-    std::vector<std::vector<double>> grid(
-        static_cast<std::size_t>(ySteps + 1),
-        std::vector<double>(static_cast<std::size_t>(xSteps + 1)));
-    Eigen::VectorXd point(static_cast<Eigen::Index>(model.ModelFactors.size()));
-    for (int j = 0; j <= ySteps; ++j) {
-        for (int i = 0; i <= xSteps; ++i) {
-            point(0) = x.Min + (x.Max - x.Min) * i / xSteps;
-            if (point.size() > 1) {
-                point(1) = y.Min + (y.Max - y.Min) * j / ySteps;
-            }
-            grid[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] =
-                NoiseFreeResponse(model, FullSetting(model, point));
-        }
-    }
-    return grid;
-}
-
-std::pair<double, double> FiniteRange(const std::vector<std::vector<double>>& grid) {
-    double low = std::numeric_limits<double>::infinity();
-    double high = -low;
-    for (const auto& row : grid) {
-        for (const double v : row) {
-            if (std::isfinite(v)) {
-                low = std::min(low, v);
-                high = std::max(high, v);
-            }
-        }
-    }
-    if (!(low < high)) {
-        high = low + 1;
-    }
-    return {low, high};
-}
-
-// Marching squares: the segments where the grid crosses `level`, in grid coordinates.
-std::vector<QLineF> ContourSegments(const std::vector<std::vector<double>>& g, double level) {
-    std::vector<QLineF> segments;
-    const auto cross = [&](double x0, double y0, double v0, double x1, double y1, double v1) {
-        const double t = (level - v0) / (v1 - v0);
-        return QPointF(x0 + t * (x1 - x0), y0 + t * (y1 - y0));
-    };
-    for (std::size_t j = 0; j + 1 < g.size(); ++j) {
-        for (std::size_t i = 0; i + 1 < g[j].size(); ++i) {
-            const double v[4] = {g[j][i], g[j][i + 1], g[j + 1][i + 1], g[j + 1][i]};
-            if (!std::isfinite(v[0] + v[1] + v[2] + v[3])) {
-                continue;
-            }
-            const double x = static_cast<double>(i);
-            const double y = static_cast<double>(j);
-            const QPointF corner[4] = {{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}};
-            std::vector<QPointF> points;
-            for (int e = 0; e < 4; ++e) {
-                const int f = (e + 1) % 4;
-                if ((v[e] < level) != (v[f] < level)) {
-                    points.push_back(cross(corner[e].x(), corner[e].y(), v[e], corner[f].x(),
-                                           corner[f].y(), v[f]));
-                }
-            }
-            if (points.size() == 2) {
-                segments.emplace_back(points[0], points[1]);
-            } else if (points.size() == 4) {
-                // A saddle cell: pair the crossings by the side the centre lies on.
-                const bool centreBelow = (v[0] + v[1] + v[2] + v[3]) / 4 < level;
-                const bool firstBelow = v[0] < level;
-                if (centreBelow == firstBelow) {
-                    segments.emplace_back(points[0], points[1]);
-                    segments.emplace_back(points[2], points[3]);
-                } else {
-                    segments.emplace_back(points[0], points[3]);
-                    segments.emplace_back(points[1], points[2]);
-                }
-            }
-        }
-    }
-    return segments;
 }
 
 void DrawMarker(QPainter& p, QPointF at, const QColor& color, bool cross) {
@@ -311,7 +211,8 @@ void DrawPoints(QPainter& p, const Frame& f,
 void PaintMap(QPainter& p, const Frame& frame, const ResponseMapInput& in,
               const NumberStyle& number, const QRectF& barArea) {
     const HiddenModel& model = *in.Model;
-    const auto grid = ResponseGrid(model, frame.X, frame.Y, GridSteps, GridSteps);
+    const auto grid = ResponseGrid(model, {frame.X.Min, frame.X.Max}, {frame.Y.Min, frame.Y.Max},
+                                   GridSteps, GridSteps);
     const auto [low, high] = FiniteRange(grid);
 
     QImage image(GridSteps + 1, GridSteps + 1, QImage::Format_RGB32);
@@ -338,8 +239,8 @@ void PaintMap(QPainter& p, const Frame& frame, const ResponseMapInput& in,
     pen.setCosmetic(true);
     p.setPen(pen);
     constexpr int Levels = 12;
-    for (int k = 1; k < Levels; ++k) {
-        const auto segments = ContourSegments(grid, low + (high - low) * k / Levels);
+    for (const double level : ContourLevels(low, high, Levels)) {
+        const auto segments = ContourSegments(grid, level);
         p.drawLines(segments.data(), static_cast<int>(segments.size()));
     }
     p.restore();
@@ -364,7 +265,8 @@ void PaintMap(QPainter& p, const Frame& frame, const ResponseMapInput& in,
 
 void PaintCurve(QPainter& p, Frame& frame, const ResponseMapInput& in, const NumberStyle& number) {
     const HiddenModel& model = *in.Model;
-    const auto grid = ResponseGrid(model, frame.X, frame.Y, 400, 0);
+    const auto grid =
+        ResponseGrid(model, {frame.X.Min, frame.X.Max}, {frame.Y.Min, frame.Y.Max}, 400, 0);
     auto [low, high] = FiniteRange(grid);
     if (in.Student) {
         for (const double r : in.Student->Data.Responses) {

@@ -1,5 +1,6 @@
 #include "StudentFile.h"
 
+#include "DesignSeries.h"
 #include "FileNameText.h"
 #include "StaFile.h"
 
@@ -7,18 +8,19 @@
 
 namespace {
 
-class OpenFile {
+// Opened for reading only: a submission may be read-only or lie in a read-only folder, and
+// others may go on reading it meanwhile. Given up without a commit.
+class ReadOnlyFile {
 public:
-    explicit OpenFile(const QString& path)
-        : handle_(StaOpenFile(EncodeArgument(path).constData())) {}
-    // Only read: given up without a commit, so nothing can be written to it.
-    ~OpenFile() {
+    explicit ReadOnlyFile(const QString& path)
+        : handle_(StaOpenFileReadOnly(EncodeArgument(path).constData())) {}
+    ~ReadOnlyFile() {
         if (handle_ != 0) {
             StaAbandonFile(handle_);
         }
     }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
     StaHandle Handle() const { return handle_; }
 
 private:
@@ -33,15 +35,15 @@ QString LibraryError() {
 
 StudentFileResult ReadStudentFile(const QString& path, int factorCount,
                                   std::optional<int> firstFactor) {
-    const OpenFile file(path);
+    const ReadOnlyFile file(path);
     if (file.Handle() == 0) {
-        return {std::nullopt, LibraryError()};
+        return {std::nullopt, LibraryError(), true};
     }
     const StaHandle h = file.Handle();
     const int variables = StaGetNVars(h);
     const std::int32_t cases = StaGetNCases(h);
     if (variables < 0 || cases < 0) {
-        return {std::nullopt, LibraryError()};
+        return {std::nullopt, LibraryError(), true};
     }
 
     StudentData data;
@@ -51,10 +53,10 @@ StudentFileResult ReadStudentFile(const QString& path, int factorCount,
     for (int v = 1; v <= variables; ++v) {
         char name[StaMaxNameBytes + 1] = {};
         if (StaGetVarName(h, static_cast<std::int16_t>(v), name, sizeof name) != StaOk) {
-            return {std::nullopt, LibraryError()};
+            return {std::nullopt, LibraryError(), true};
         }
         names.push_back(QString::fromUtf8(name));
-        if (QByteArray(name) == StudentResultVariable) {
+        if (QByteArray(name) == ResultColumnName) {
             firstResult = firstResult == 0 ? v : firstResult;
             data.ResultVariable = v;
             ++data.ResultVariables;
@@ -64,7 +66,7 @@ StudentFileResult ReadStudentFile(const QString& path, int factorCount,
         return {std::nullopt,
                 QStringLiteral("A fájlban nincs %1 nevű változó: nem lefuttatott terv és nem "
                                "mérési napló.")
-                    .arg(StudentResultVariable)};
+                    .arg(ResultColumnName)};
     }
     std::optional<FactorColumns> byName;
     if (!firstFactor) {
@@ -80,7 +82,7 @@ StudentFileResult ReadStudentFile(const QString& path, int factorCount,
                                        "száma %3, és a változók nevei (x1, x2, ...) sem adják "
                                        "meg a faktorokat; a --first-factor N adja meg, melyik "
                                        "változóban áll az 1. faktor.")
-                            .arg(StudentResultVariable)
+                            .arg(ResultColumnName)
                             .arg(firstResult - 1)
                             .arg(factorCount)};
             }
@@ -107,13 +109,13 @@ StudentFileResult ReadStudentFile(const QString& path, int factorCount,
         for (int j = 0; j < factorCount; ++j) {
             const auto variable = static_cast<std::int16_t>(data.Columns.Of(j + 1));
             if (StaGetData(h, variable, c, &setting[static_cast<std::size_t>(j)]) != StaOk) {
-                return {std::nullopt, LibraryError()};
+                return {std::nullopt, LibraryError(), true};
             }
             complete = complete && std::isfinite(setting[static_cast<std::size_t>(j)]);
         }
         double response = 0;
         if (StaGetData(h, static_cast<std::int16_t>(data.ResultVariable), c, &response) != StaOk) {
-            return {std::nullopt, LibraryError()};
+            return {std::nullopt, LibraryError(), true};
         }
         if (!complete || !std::isfinite(response)) {
             ++data.SkippedCases;

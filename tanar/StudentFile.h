@@ -1,5 +1,5 @@
 // A student's result file, read through the data-file library (every format it opens): a filled
-// design or a measurement log. Only reading operations are used; the file is not changed.
+// design or a measurement log. The file is opened for reading only and never changed.
 #pragma once
 
 #include "FactorColumns.h"
@@ -8,8 +8,6 @@
 
 #include <optional>
 #include <vector>
-
-inline constexpr char StudentResultVariable[] = "EREDMENY";
 
 struct StudentData {
     std::vector<std::vector<double>> Settings; // per used case: factors 1..FactorCount, natural
@@ -26,6 +24,9 @@ struct StudentData {
 struct StudentFileResult {
     std::optional<StudentData> Data;
     QString Error; // Hungarian, when there is no data
+    // The file could not be read (missing, no data file, damaged), rather than holding data
+    // that do not fit the experiment.
+    bool Unreadable = false;
 };
 
 // Factor j is variable firstFactor + j - 1. Without `firstFactor` the factors stand in the

@@ -1,5 +1,6 @@
 #include "TanarCli.h"
 
+#include "CliParser.h"
 #include "ConfigCheck.h"
 #include "ConfigText.h"
 #include "DistinctNames.h"
@@ -15,6 +16,7 @@
 #include "StartupConfig.h"
 #include "StudentReport.h"
 #include "StudentVariant.h"
+#include "TanarHelp.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -22,51 +24,13 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <map>
 #include <set>
 
 namespace {
-
-constexpr int Success = 0;
-constexpr int Failure = 1;
-constexpr int Usage = 2;
-
-const char HelpText[] =
-    "Használat: meresszim-tanar [KAPCSOLÓK] PARANCS [FÁJL...]\n"
-    "\n"
-    "A Mérések szimulációja oktatói kulcsa: megmutatja e programváltozat rejtett modelljét,\n"
-    "értékeli a hallgatók eredményfájljait, és térképet rajzol a valódi válaszról.\n"
-    "\n"
-    "Parancsok:\n"
-    "  model                  a rejtett modell: faktorok, a modellérték kódolt és természetes\n"
-    "                         egységekben, átalakítás, zaj, stacionárius pont és a legjobb\n"
-    "                         beállítás a tartományon belül\n"
-    "  grade FÁJL...          lefuttatott tervek vagy mérési naplók értékelése (bármely\n"
-    "                         formátum, amelyet a program olvas) és összesítő táblázat\n"
-    "  plot [FÁJL] -o KÉP     a valódi válasz szintvonalas térképe (.png vagy .svg) a FÁJL\n"
-    "                         tervpontjaival, a valódi és a becsült optimummal\n"
-    "\n"
-    "Kapcsolók:\n"
-    "      --json             az eredmény JSON formában (szkripteknek)\n"
-    "      --decimal-point    tizedespont a tizedesvessző helyett\n"
-    "      --config FÁJL      egy másik konfigurációs táblázat (például egy gyakorlat)\n"
-    "                         modellje e programváltozaté helyett\n"
-    "      --first-factor N   az 1. faktort tartalmazó változó sorszáma; nélküle az első\n"
-    "                         EREDMENY előtt pontosan annyi változó álljon, ahány faktor van\n"
-    "      --plot-dir MAPPA   grade: fájlonként egy térkép (.png) ebbe a mappába\n"
-    "      --azonosito KÓD    hallgatói változatokkal fordított programváltozatban: e\n"
-    "                         hallgató modellje; a grade a sorok ELLENORZO értékét is\n"
-    "                         ellenőrzi\n"
-    "      --jelentes MAPPA   grade: hallgatónként egy önálló HTML-oldal (térkép, pontok,\n"
-    "                         együtthatók, értékelés) és egy index.html az összesítővel\n"
-    "  -o, --output KÉP       plot: a kép neve (.png vagy .svg)\n"
-    "      --size SZxM        plot: a kép mérete képpontban (alapértelmezés: 900x700)\n"
-    "  -h, --help             ez a súgó\n"
-    "      --version          a program változata\n"
-    "\n"
-    "Kilépési kód: 0 siker; 1 egy fájl nem olvasható, nem értékelhető vagy nem írható;\n"
-    "2 hibás parancssor.\n";
 
 struct Options {
     bool Json = false;
@@ -80,19 +44,20 @@ struct Options {
     std::optional<RowSigner> RowChecks; // the student's, in a build with student variants
 };
 
-int UsageError(TanarStreams& io, const QString& message) {
+int UsageError(CliStreams& io, const QString& message) {
     io.err << "meresszim-tanar: " << message.toStdString()
            << " (Segítség: meresszim-tanar --help)\n";
-    return Usage;
+    return CliUsage;
 }
 
-void PrintJson(TanarStreams& io, const QJsonObject& object) {
+void PrintJson(CliStreams& io, const QJsonObject& object) {
     io.out << QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
 }
 
-// The model of this build, or of the table in `configPath`, checked as the build checks it.
+// The model of this build, or of the table in `configPath`, checked as the build checks it. On
+// failure `failure` is the exit status.
 std::optional<HiddenModel> LoadModel(const QString& configPath, const QString& studentId,
-                                     bool& hasVariants, TanarStreams& io) {
+                                     bool& hasVariants, int& failure, CliStreams& io) {
     // Every message about another table names it, and the id's line where there is one.
     const auto report = [&](const ConfigProblem& problem, const std::map<int, int>& lines,
                             const char* kind) {
@@ -114,6 +79,7 @@ std::optional<HiddenModel> LoadModel(const QString& configPath, const QString& s
                 const int error = errno != 0 ? errno : EIO;
                 io.err << "meresszim-tanar: a(z) " << TanarQuotedName(configPath)
                        << " nem olvasható: " << StaMessage::SystemReason(error) << "\n";
+                failure = CliFileError;
                 return std::nullopt;
             }
             const QString source = QString::fromUtf8(file.readAll());
@@ -127,6 +93,7 @@ std::optional<HiddenModel> LoadModel(const QString& configPath, const QString& s
                 report(p, lines, "hiba");
             }
             if (!check.Ok()) {
+                failure = CliBadValues;
                 return std::nullopt;
             }
         }
@@ -135,6 +102,7 @@ std::optional<HiddenModel> LoadModel(const QString& configPath, const QString& s
             if (!hasVariants) {
                 io.err << "meresszim-tanar: ennek a modellnek nincsenek hallgatói változatai, "
                           "a --azonosito itt nem használható.\n";
+                failure = CliSeriesModeOff;
                 return std::nullopt;
             }
             table = StudentTable(table, BuiltInSeal().Key, studentId);
@@ -143,23 +111,26 @@ std::optional<HiddenModel> LoadModel(const QString& configPath, const QString& s
         LoadConfiguration(table, loaded);
         return DescribeHiddenModel(loaded);
     } catch (const ConfigError& error) {
+        // The built-in table not loading is the build's fault; another table's is the table's.
         if (configPath.isEmpty()) {
             io.err << "meresszim-tanar: " << error.Message().toStdString() << "\n";
+            failure = CliSeriesModeOff;
         } else {
             report({error.Id(), error.Message()}, lines, "hiba");
+            failure = CliBadValues;
         }
         return std::nullopt;
     }
 }
 
-int RunModel(const HiddenModel& model, const Options& options, TanarStreams& io) {
+int RunModel(const HiddenModel& model, const Options& options, CliStreams& io) {
     const ModelOptimum optimum = FindModelOptimum(model);
     if (options.Json) {
         PrintJson(io, ModelJson(model, optimum));
     } else {
         io.out << ModelText(model, optimum, NumberStyle(options.DecimalComma)).toStdString();
     }
-    return Success;
+    return CliSuccess;
 }
 
 // A picture name in `dir` for each file, told apart by as much of its path as it takes.
@@ -173,24 +144,29 @@ QString PictureName(const QString& dir, const QString& distinctName, std::set<QS
     return QDir(dir).filePath(name + QStringLiteral(".png"));
 }
 
+// A file that could not be read, or one whose data do not fit.
+int GradeFailure(const Grade& grade) {
+    return grade.Unreadable ? CliFileError : CliBadValues;
+}
+
 int RunGrade(const HiddenModel& model, const QStringList& files, const Options& options,
-             TanarStreams& io) {
+             CliStreams& io) {
     const ModelOptimum optimum = FindModelOptimum(model);
     std::vector<Grade> grades;
-    int code = Success;
+    int code = CliSuccess;
     for (const QString& file : files) {
         grades.push_back(GradeStudentFile(model, optimum, file, options.FirstFactor));
         if (!grades.back().Error.isEmpty()) {
             io.err << "meresszim-tanar: " << TanarQuotedName(file) << ": "
                    << grades.back().Error.toStdString() << "\n";
-            code = Failure;
+            code = std::max(code, GradeFailure(grades.back()));
         }
     }
     if (!options.PlotDir.isEmpty()) {
         if (!QDir().mkpath(options.PlotDir)) {
             io.err << "meresszim-tanar: a(z) " << TanarQuotedName(options.PlotDir)
                    << " mappa nem hozható létre.\n";
-            return Failure;
+            return CliFileError;
         }
         std::set<QString> taken;
         const QStringList names = DistinctNames(files);
@@ -204,7 +180,7 @@ int RunGrade(const HiddenModel& model, const QStringList& files, const Options& 
             const ResponseMapInput input{&model, &optimum, &grade, options.DecimalComma};
             if (const auto error = WriteResponseMap(picture, options.Size, input)) {
                 io.err << "meresszim-tanar: " << error->toStdString() << "\n";
-                code = Failure;
+                code = CliFileError;
             } else {
                 grade.Plot = picture;
             }
@@ -219,7 +195,7 @@ int RunGrade(const HiddenModel& model, const QStringList& files, const Options& 
             options.ReportDir, model, optimum, grades, options.DecimalComma, options.Size);
         if (reports.Error) {
             io.err << "meresszim-tanar: " << reports.Error->toStdString() << "\n";
-            code = Failure;
+            code = CliFileError;
         }
     }
     if (options.Json) {
@@ -235,7 +211,7 @@ int RunGrade(const HiddenModel& model, const QStringList& files, const Options& 
 }
 
 int RunPlot(const HiddenModel& model, const QStringList& files, const Options& options,
-            TanarStreams& io) {
+            CliStreams& io) {
     const ModelOptimum optimum = FindModelOptimum(model);
     std::optional<Grade> grade;
     if (!files.isEmpty()) {
@@ -243,15 +219,15 @@ int RunPlot(const HiddenModel& model, const QStringList& files, const Options& o
         if (!grade->Error.isEmpty()) {
             io.err << "meresszim-tanar: " << TanarQuotedName(files.front()) << ": "
                    << grade->Error.toStdString() << "\n";
-            return Failure;
+            return GradeFailure(*grade);
         }
     }
     const ResponseMapInput input{&model, &optimum, grade ? &*grade : nullptr, options.DecimalComma};
     if (const auto error = WriteResponseMap(options.Output, options.Size, input)) {
         io.err << "meresszim-tanar: " << error->toStdString() << "\n";
-        return Failure;
+        return CliFileError;
     }
-    return Success;
+    return CliSuccess;
 }
 
 // Every option of the command line; the commands check which ones they take.
@@ -282,33 +258,13 @@ private:
     bool parsed_;
 };
 
-} // namespace
-
-bool TanarDraws(const QStringList& arguments) {
-    const CommandLine line(arguments);
-    return line.Parsed() && (line.Parser.positionalArguments().value(0) == u"plot" ||
-                             line.Parser.isSet(line.PlotDir) || line.Parser.isSet(line.ReportDir));
-}
-
-int RunTanar(const QStringList& arguments, TanarStreams& io) {
+// One command's work: its options checked, the model loaded, then the command itself.
+// `arguments` is the whole command line with the command's name in the program's place.
+int RunCommand(const QStringList& arguments, CliStreams& io) {
     const CommandLine line(arguments);
     const QCommandLineParser& parser = line.Parser;
-    if (!line.Parsed()) {
-        const QStringList unknown = parser.unknownOptionNames();
-        return UsageError(io, unknown.isEmpty() ? QStringLiteral("hiányzik egy kapcsoló értéke.")
-                                                : QStringLiteral("ismeretlen kapcsoló: %1.")
-                                                      .arg(unknown.join(QStringLiteral(", "))));
-    }
-    if (parser.isSet(line.Help)) {
-        io.out << HelpText;
-        return Success;
-    }
-    if (parser.isSet(line.Version)) {
-        io.out << ProgramVersionLine("meresszim-tanar") << "\n";
-        return Success;
-    }
     QStringList rest = parser.positionalArguments();
-    if (rest.isEmpty()) {
+    if (!line.Parsed() || rest.isEmpty()) {
         return UsageError(io, QStringLiteral("hiányzik a parancs."));
     }
     const QString command = rest.takeFirst();
@@ -363,8 +319,6 @@ int RunTanar(const QStringList& arguments, TanarStreams& io) {
             return UsageError(io, QStringLiteral("használat: meresszim-tanar plot [FÁJL] -o "
                                                  "KÉP.png|KÉP.svg"));
         }
-    } else {
-        return UsageError(io, QStringLiteral("ismeretlen parancs: %1.").arg(command));
     }
 
     if (parser.isSet(line.StudentId)) {
@@ -375,10 +329,11 @@ int RunTanar(const QStringList& arguments, TanarStreams& io) {
         }
     }
     bool hasVariants = false;
+    int failure = CliSuccess;
     const std::optional<HiddenModel> model =
-        LoadModel(parser.value(line.Config), options.StudentId, hasVariants, io);
+        LoadModel(parser.value(line.Config), options.StudentId, hasVariants, failure, io);
     if (!model) {
-        return Failure;
+        return failure;
     }
     if (hasVariants && options.StudentId.isEmpty() && command != u"model") {
         return UsageError(io, QStringLiteral("ebben a programváltozatban minden hallgatónak "
@@ -388,11 +343,84 @@ int RunTanar(const QStringList& arguments, TanarStreams& io) {
     if (hasVariants && !options.StudentId.isEmpty()) {
         options.RowChecks.emplace(BuiltInSeal().Key, options.StudentId);
     }
-    if (command == u"model") {
-        return RunModel(*model, options, io);
+    const int code = command == u"model"   ? RunModel(*model, options, io)
+                     : command == u"grade" ? RunGrade(*model, rest, options, io)
+                                           : RunPlot(*model, rest, options, io);
+    io.out.flush();
+    const int output = ReportOutputFailure(io);
+    return code != CliSuccess ? code : output;
+}
+
+constexpr std::array Commands = {
+    CliCommand{"model", "a rejtett modell és optimuma", RunCommand},
+    CliCommand{"grade", "a hallgatók eredményfájljainak értékelése", RunCommand},
+    CliCommand{"plot", "a valódi válasz térképe", RunCommand},
+};
+
+int ShowHelp(const std::string& text, CliStreams& io) {
+    io.out << text;
+    io.out.flush();
+    return ReportOutputFailure(io);
+}
+
+} // namespace
+
+const CliProgram& TanarProgram() {
+    static const CliProgram program{"meresszim-tanar", TanarExitStatusHelp};
+    return program;
+}
+
+std::span<const CliCommand> TanarCommands() {
+    return Commands;
+}
+
+bool TanarDraws(const QStringList& arguments) {
+    const CommandLine line(arguments);
+    return line.Parsed() && (line.Parser.positionalArguments().value(0) == u"plot" ||
+                             line.Parser.isSet(line.PlotDir) || line.Parser.isSet(line.ReportDir));
+}
+
+int RunTanar(const QStringList& arguments, CliStreams& io) {
+    if (io.program == nullptr) {
+        io.program = &TanarProgram();
     }
-    if (command == u"grade") {
-        return RunGrade(*model, rest, options, io);
+    const CommandLine line(arguments);
+    const QCommandLineParser& parser = line.Parser;
+    if (!line.Parsed()) {
+        const QStringList unknown = parser.unknownOptionNames();
+        return UsageError(io, unknown.isEmpty() ? QStringLiteral("hiányzik egy kapcsoló értéke.")
+                                                : QStringLiteral("ismeretlen kapcsoló: %1.")
+                                                      .arg(unknown.join(QStringLiteral(", "))));
     }
-    return RunPlot(*model, rest, options, io);
+    const QStringList rest = parser.positionalArguments();
+    if (rest.isEmpty()) {
+        if (parser.isSet(line.Help)) {
+            return ShowHelp(TanarOverviewHelp(), io);
+        }
+        if (parser.isSet(line.Version)) {
+            return ShowHelp(ProgramVersionLine("meresszim-tanar") + "\n", io);
+        }
+        return UsageError(io, QStringLiteral("hiányzik a parancs."));
+    }
+    // "help" alone is the overview, "help COMMAND" that command's --help.
+    const bool helpCommand = rest.front() == u"help";
+    if (helpCommand && rest.size() == 1) {
+        return ShowHelp(TanarOverviewHelp(), io);
+    }
+    if (helpCommand && rest.size() > 2) {
+        return UsageError(io, QStringLiteral("a help parancs legfeljebb egy parancs nevét várja."));
+    }
+    const QString name = rest.at(helpCommand ? 1 : 0);
+    const CliCommand* command = FindCommand(Commands, name);
+    if (command == nullptr) {
+        return UsageError(io, QStringLiteral("ismeretlen parancs: %1.").arg(name));
+    }
+    if (helpCommand || parser.isSet(line.Help)) {
+        PrintCommandHelp(TanarCommandSyntax(command->name), io);
+        io.out.flush();
+        return ReportOutputFailure(io);
+    }
+    QStringList forCommand = arguments;
+    forCommand[0] = name;
+    return command->run(forCommand, io);
 }

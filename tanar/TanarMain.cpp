@@ -35,8 +35,8 @@ int main(int argc, char* argv[]) {
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
-    TanarStreams io{std::cout, std::cerr};
+    CliStreams io{std::cout, std::cerr, nullptr, &TanarProgram()};
     const int code = RunTanar(arguments, io);
     std::cout.flush();
-    return std::cout.fail() && code == 0 ? 1 : code;
+    return code == CliSuccess ? ReportOutputFailure(io) : code;
 }

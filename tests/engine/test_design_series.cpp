@@ -158,7 +158,7 @@ TEST_F(DesignSeries, RunAppendsResultsAfterTheLastVariableAndRestoresFactorValue
         // Each result is the reciprocal of its case's model value plus noise within 22.37.
         Experiment noiseFree = e;
         noiseFree.Model.NoiseSigma = 0;
-        noiseFree.Model.TransformKind = 0;
+        noiseFree.Model.TransformKind = Transform::Additive;
         noiseFree.Factors.FactorValue(1) = x1;
         noiseFree.Factors.FactorValue(2) = x2;
         const double model = SimulateResponse(noiseFree).Value;

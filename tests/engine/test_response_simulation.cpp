@@ -24,7 +24,7 @@ protected:
     // Noise off and the additive transform: results are the noise-free model value.
     void NoiseFree(int kind = 0) {
         e.Model.NoiseSigma = 0;
-        e.Model.TransformKind = static_cast<std::int16_t>(kind);
+        e.Model.TransformKind = static_cast<Transform>(kind);
     }
 
     LocaleGuard locale{UsEnglish()};
@@ -116,7 +116,7 @@ TEST_F(Simulation, SameTermFactorTwiceIsAllowed) {
 TEST_F(Simulation, UnknownTransformKeepsTheNoiseFreeValueButDrawsNoise) {
     for (std::int16_t kind : {5, -1}) {
         SCOPED_TRACE(kind);
-        e.Model.TransformKind = kind;
+        e.Model.TransformKind = static_cast<Transform>(kind);
         const SimulationResult r = SimulateResponse(e);
         ASSERT_TRUE(r.Ok());
         EXPECT_DOUBLE_EQ(r.Value, WorkedModelValue);
@@ -139,11 +139,11 @@ const TransformCase TransformCases[] = {
     {"Root", 3, [](double m, double n) { return std::sqrt(m + n); }},
 };
 
-class Transform : public Simulation, public testing::WithParamInterface<TransformCase> {};
+class TransformOfNoise : public Simulation, public testing::WithParamInterface<TransformCase> {};
 
-TEST_P(Transform, AppliesTheNoiseDrawnInThatComputation) {
+TEST_P(TransformOfNoise, AppliesTheNoiseDrawnInThatComputation) {
     const TransformCase& c = GetParam();
-    e.Model.TransformKind = c.kind;
+    e.Model.TransformKind = static_cast<Transform>(c.kind);
     const double noise = NextNoise(e, e.Model.NoiseSigma);
     ASSERT_GT(std::abs(noise), 0.05) << "the fixed seed should give a noise well away from 0";
     const SimulationResult r = SimulateResponse(e);
@@ -153,7 +153,7 @@ TEST_P(Transform, AppliesTheNoiseDrawnInThatComputation) {
     EXPECT_EQ(e.Simulation.ModelValue, r.Value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, Transform, testing::ValuesIn(TransformCases),
+INSTANTIATE_TEST_SUITE_P(Kinds, TransformOfNoise, testing::ValuesIn(TransformCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Simulation, ReciprocalOfAZeroSumKeepsTheNoiseFreeModelValue) {
@@ -162,7 +162,7 @@ TEST_F(Simulation, ReciprocalOfAZeroSumKeepsTheNoiseFreeModelValue) {
     // A model value of exactly minus the noise: with sign 0 the model value is c11.
     e.Model.ResponseSign = 0;
     e.Model.ModelCoef[11] = -noise;
-    e.Model.TransformKind = 1;
+    e.Model.TransformKind = Transform::Reciprocal;
     const SimulationResult r = SimulateResponse(e);
     ASSERT_TRUE(r.Ok()) << SimulationFaultText(r).toStdString();
     EXPECT_EQ(e.Simulation.NoiseValue, noise);
@@ -170,7 +170,7 @@ TEST_F(Simulation, ReciprocalOfAZeroSumKeepsTheNoiseFreeModelValue) {
 }
 
 TEST_F(Simulation, OverflowingSumOrNoiseIsNoResult) {
-    e.Model.TransformKind = 1; // 1 / infinity would be an innocent-looking 0
+    e.Model.TransformKind = Transform::Reciprocal; // 1 / infinity would be an innocent-looking 0
     e.Model.ResponseSign = 0;
     {
         SCOPED_TRACE("the sum overflows");
@@ -195,7 +195,7 @@ TEST_F(Simulation, OverflowingSumOrNoiseIsNoResult) {
         for (std::int16_t kind : {0, 1, 2, 3, 5}) {
             SCOPED_TRACE(kind);
             Experiment trial = e;
-            trial.Model.TransformKind = kind;
+            trial.Model.TransformKind = static_cast<Transform>(kind);
             EXPECT_EQ(SimulateResponse(trial).Fault, SimulationFault::NonFinite);
         }
     }
@@ -243,26 +243,26 @@ const FaultCase FaultCases[] = {
     {"LogOfNegative",
      [](Experiment& e) {
          NonPositiveModel(e);
-         e.Model.TransformKind = 2;
+         e.Model.TransformKind = Transform::Multiplicative;
      },
      SimulationFault::LogOfNonPositive, 0},
     {"LogOfZero",
      [](Experiment& e) {
          NonPositiveModel(e);
          e.Model.ModelCoef[11] = 0;
-         e.Model.TransformKind = 2;
+         e.Model.TransformKind = Transform::Multiplicative;
      },
      SimulationFault::LogOfNonPositive, 0},
     {"RootOfNegative",
      [](Experiment& e) {
          NonPositiveModel(e);
-         e.Model.TransformKind = 3;
+         e.Model.TransformKind = Transform::SquareRoot;
      },
      SimulationFault::SqrtOfNegative, 0},
     {"OverflowAdditive",
      [](Experiment& e) {
          e.Factors.FactorValue(1) = 1e200;
-         e.Model.TransformKind = 0;
+         e.Model.TransformKind = Transform::Additive;
      },
      SimulationFault::NonFinite, 0},
     // 1 / infinity would be a harmless-looking 0; the overflow is caught before it.

@@ -36,7 +36,7 @@ TEST_P(ShippedConfiguration, LoadsTheSameValuesUnderEitherSeparator) {
     EXPECT_EQ(m.TermFactorA, 1);
     EXPECT_EQ(m.TermFactorB, 2);
     EXPECT_EQ(m.ResponseSign, 1);
-    EXPECT_EQ(m.TransformKind, 1);
+    EXPECT_EQ(m.TransformKind, Transform::Reciprocal);
     EXPECT_FALSE(e.SeriesModeEnabled);
 }
 

@@ -38,7 +38,7 @@ double ModelValueAt(const ConfigTextTable& table, double zA, double zB) {
     Experiment e;
     LoadConfiguration(table, e);
     e.Model.NoiseSigma = 0;
-    e.Model.TransformKind = 0;
+    e.Model.TransformKind = Transform::Additive;
     FactorTable& f = e.Factors;
     const auto natural = [&](int i, double z) {
         return f.FactorMin(i) + (z - f.CodedLow(i)) * (f.FactorMax(i) - f.FactorMin(i)) /

@@ -122,7 +122,7 @@ TEST(HiddenModelExpansion, AgreesWithTheEngineInCodedAndNaturalUnits) {
         const HiddenModel model = ModelOf(exercise);
         Experiment e = model.Loaded;
         e.Model.NoiseSigma = 0;
-        e.Model.TransformKind = 0;
+        e.Model.TransformKind = Transform::Additive;
         const FactorTable& f = model.Loaded.Factors;
         for (const double t : {0.0, 0.13, 0.5, 0.77, 1.0}) {
             Eigen::VectorXd coded(static_cast<Eigen::Index>(model.ModelFactors.size()));

@@ -4,6 +4,7 @@
 #include "RunInFolder.h"
 #include "TanarFixture.h"
 
+#include <QDir>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,10 +13,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 namespace {
 
@@ -61,6 +64,41 @@ TEST_F(TanarCli, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(version.err, "");
 }
 
+// Each command's help names its usage and options, asked either way, and ends with the exit
+// statuses both command-line programs share.
+TEST_F(TanarCli, EachCommandHasItsOwnHelp) {
+    for (const auto& [command, usage, option] :
+         {std::tuple{"model", "Használat: meresszim-tanar model", "--config"},
+          std::tuple{"grade", "Használat: meresszim-tanar grade", "--plot-dir"},
+          std::tuple{"plot", "Használat: meresszim-tanar plot", "--output"}}) {
+        SCOPED_TRACE(command);
+        const TanarRun asked = Tanar(std::string("help ") + command);
+        EXPECT_EQ(asked.exitCode, 0);
+        EXPECT_TRUE(asked.out.starts_with(usage)) << asked.out;
+        EXPECT_NE(asked.out.find(option), std::string::npos) << asked.out;
+        EXPECT_NE(asked.out.find("Kilépési kód:\n"), std::string::npos) << asked.out;
+        EXPECT_NE(asked.out.find("\n  4  egy fájl"), std::string::npos) << asked.out;
+        EXPECT_EQ(asked.err, "");
+        EXPECT_EQ(Tanar(std::string(command) + " --help").out, asked.out);
+    }
+    const TanarRun overview = Tanar("help");
+    EXPECT_EQ(overview.exitCode, 0);
+    EXPECT_EQ(overview.out, Tanar("--help").out);
+    EXPECT_NE(overview.out.find("help [PARANCS]"), std::string::npos) << overview.out;
+}
+
+// A file that cannot be read is status 4, one whose data do not fit is 1, and grading the two
+// together gives the higher.
+TEST_F(TanarCli, ExitStatusTellsAnUnreadableFileFromDataThatDoNotFit) {
+    WriteRows(Path("eredmeny-nelkul.sta"), {"X1", "X2", "X3", "Y"}, {{1, 2, 3, 4}});
+    const TanarRun noResult = Tanar("grade eredmeny-nelkul.sta");
+    EXPECT_EQ(noResult.exitCode, 1) << noResult.err;
+    EXPECT_NE(noResult.err.find("nincs EREDMENY nevű változó"), std::string::npos) << noResult.err;
+    EXPECT_EQ(Tanar("grade nincs.sta").exitCode, 4);
+    EXPECT_EQ(Tanar("grade eredmeny-nelkul.sta nincs.sta").exitCode, 4);
+    EXPECT_EQ(Tanar("plot eredmeny-nelkul.sta -o x.png").exitCode, 1);
+}
+
 struct UsageCase {
     const char* name;
     const char* arguments;
@@ -79,15 +117,16 @@ TEST_P(TanarUsage, IsRefusedWithExitCodeTwoAndOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TanarUsage,
-    ::testing::Values(UsageCase{"NoCommand", "", "hiányzik a parancs"},
-                      UsageCase{"UnknownCommand", "frobnicate", "ismeretlen parancs: frobnicate"},
-                      UsageCase{"UnknownOption", "model --fast", "ismeretlen kapcsoló: fast"},
-                      UsageCase{"GradeWithoutFiles", "grade", "legalább egy fájlt"},
-                      UsageCase{"PlotWithoutPicture", "plot", "plot [FÁJL] -o"},
-                      UsageCase{"ModelWithAFile", "model x.sta", "nincs fájlja"},
-                      UsageCase{"TinyPicture", "plot -o x.png --size 10x10", "--size"},
-                      UsageCase{"FirstFactorZero", "grade x.sta --first-factor 0",
-                                "--first-factor"}),
+    ::testing::Values(
+        UsageCase{"NoCommand", "", "hiányzik a parancs"},
+        UsageCase{"UnknownCommand", "frobnicate", "ismeretlen parancs: frobnicate"},
+        UsageCase{"HelpOfAnUnknownCommand", "help frobnicate", "ismeretlen parancs: frobnicate"},
+        UsageCase{"UnknownOption", "model --fast", "ismeretlen kapcsoló: fast"},
+        UsageCase{"GradeWithoutFiles", "grade", "legalább egy fájlt"},
+        UsageCase{"PlotWithoutPicture", "plot", "plot [FÁJL] -o"},
+        UsageCase{"ModelWithAFile", "model x.sta", "nincs fájlja"},
+        UsageCase{"TinyPicture", "plot -o x.png --size 10x10", "--size"},
+        UsageCase{"FirstFactorZero", "grade x.sta --first-factor 0", "--first-factor"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TanarCli, ModelJsonHasTheKeysScriptsUse) {
@@ -169,7 +208,7 @@ TEST_F(TanarCli, AnotherTableIsCheckedAndDescribed) {
 // A table that cannot be read: the reason in Hungarian inside the Hungarian sentence.
 TEST_F(TanarCli, AnUnreadableTableIsReportedInHungarian) {
     const TanarRun missing = Tanar("model --config /nonexistent");
-    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.exitCode, 4);
     EXPECT_EQ(missing.err, "meresszim-tanar: a(z) „/nonexistent” nem olvasható: a fájl vagy a "
                            "mappája nem létezik\n");
 }
@@ -177,7 +216,7 @@ TEST_F(TanarCli, AnUnreadableTableIsReportedInHungarian) {
 TEST_F(TanarCli, GradeGoesOnPastAFileItCannotReadAndSaysSo) {
     WriteDesign("anna.sta");
     const TanarRun run = Tanar("grade anna.sta nincs.sta --json");
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 4);
     EXPECT_NE(run.err.find("nincs.sta"), std::string::npos) << run.err;
     const QJsonArray files = Json(run)["files"].toArray();
     ASSERT_EQ(files.size(), 2);
@@ -275,7 +314,7 @@ TEST_F(TanarCli, GradeWritesOneSelfContainedPagePerStudentAndAnIndex) {
     WriteDesign("b/diak.sta", 2);
     std::ofstream(Path("ures.sta")) << "nem adatfájl";
     const TanarRun run = Tanar("grade a/diak.sta b/diak.sta ures.sta --jelentes lapok");
-    EXPECT_EQ(run.exitCode, 1); // the file that is no data file
+    EXPECT_EQ(run.exitCode, 1); // the file that holds no EREDMENY
     const auto read = [&](const char* name) {
         QFile file(QString::fromStdString(Path(name)));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
@@ -313,8 +352,40 @@ TEST_F(TanarCli, PlotWritesThePictureOfTheAskedSize) {
     ASSERT_EQ(sized.exitCode, 0) << sized.err;
     EXPECT_EQ(QImage(QString::fromStdString(Path("modell.png"))).size(), QSize(640, 480));
     const TanarRun refused = Tanar("plot nincs.sta -o x.png");
-    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.exitCode, 4);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("x.png"))));
+}
+
+// The grader only reads: another program reading a submission (a shared lock on it) does not
+// keep it from grading, as a grader opening it for writing would.
+TEST_F(TanarCli, GradesASubmissionAnotherProgramIsReading) {
+    WriteDesign("anna.sta");
+    const StaHandle reader = StaOpenFileReadOnly(Path("anna.sta").c_str());
+    ASSERT_NE(reader, 0) << StaLastError();
+    const TanarRun run = Tanar("grade anna.sta");
+    StaAbandonFile(reader);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("anna.sta"), std::string::npos) << run.out;
+}
+
+// A submission that nobody may write, in a folder nobody may write, is graded all the same.
+TEST_F(TanarCli, GradesAReadOnlySubmissionInAReadOnlyFolder) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root may write any file and folder, so read-only permissions prove "
+                        "nothing here; the shared-lock test covers read-only access";
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir("beadott"));
+    WriteDesign("beadott/anna.sta");
+    const QString folder = QString::fromStdString(Path("beadott"));
+    const QString file = QString::fromStdString(Path("beadott/anna.sta"));
+    const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto executable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(file, readOnly));
+    ASSERT_TRUE(QFile::setPermissions(folder, readOnly | executable));
+    const TanarRun run = Tanar("grade beadott/anna.sta");
+    QFile::setPermissions(folder, readOnly | executable | QFile::WriteOwner);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"anna.sta"});
 }
 
 } // namespace

@@ -32,7 +32,7 @@ TEST_F(TanarNames, ControlCharactersAreShownEscapedAndOtherBytesOpenAsTheyAre) {
     const CliResult run =
         Tanar("grade \"$(printf 'piros\\033[31m.sta')\" "
               "\"$(printf 'latin\\365.sta')\" \"$(printf 'nincs\\033]0;x\\007.sta')\"");
-    EXPECT_EQ(run.exitCode, 1) << run.err; // the third file does not exist
+    EXPECT_EQ(run.exitCode, 4) << run.err; // the third file does not exist
     EXPECT_EQ(run.out.find('\x1B'), std::string::npos) << run.out;
     EXPECT_EQ(run.err.find('\x1B'), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\x07'), std::string::npos) << run.err;

@@ -117,7 +117,7 @@ void StartupTest::loadedValues() {
     QCOMPARE(m.TermFactorA, 1);
     QCOMPARE(m.TermFactorB, 2);
     QCOMPARE(m.ResponseSign, 1);
-    QCOMPARE(m.TransformKind, 1);
+    QCOMPARE(m.TransformKind, Transform::Reciprocal);
     QVERIFY(!program.State.Experiment.SeriesModeEnabled);
 }
 

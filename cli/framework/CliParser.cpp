@@ -14,8 +14,12 @@ std::string OptionText(const QString& name) {
     return (name.size() == 1 ? "-" : "--") + LocalPath(name);
 }
 
-void PrintHelp(const CliSyntax& syntax, std::ostream& out) {
-    out << WrapHelpText(std::string("Használat: meresszim-cli ") + syntax.usage, 4, 0) << "\n"
+} // namespace
+
+void PrintCommandHelp(const CliSyntax& syntax, const CliStreams& io) {
+    std::ostream& out = io.out;
+    out << WrapHelpText(std::string("Használat: ") + io.program->name + " " + syntax.usage, 4, 0)
+        << "\n"
         << WrapHelpText(syntax.description) << "\n";
     out << "Kapcsolók:\n";
     std::vector<QCommandLineOption> all = syntax.options;
@@ -30,10 +34,8 @@ void PrintHelp(const CliSyntax& syntax, std::ostream& out) {
         }
         out << HelpEntry(names.toStdString(), option.description().toStdString(), OptionNameWidth);
     }
-    out << "\n" << ExitStatusHelp();
+    out << "\n" << io.program->exitStatusHelp();
 }
-
-} // namespace
 
 std::optional<int> ParseSubcommand(QCommandLineParser& parser, const QStringList& arguments,
                                    const CliSyntax& syntax, CliStreams& io) {
@@ -41,8 +43,8 @@ std::optional<int> ParseSubcommand(QCommandLineParser& parser, const QStringList
         parser.addOption(option);
     }
     parser.addOption(HelpOption);
-    const std::string usageHint =
-        "(Segítség: meresszim-cli " + CliEcho(arguments.value(0).toStdString()) + " --help)";
+    const std::string usageHint = "(Segítség: " + std::string(io.program->name) + " " +
+                                  CliEcho(arguments.value(0).toStdString()) + " --help)";
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (unknown.isEmpty()) {
@@ -53,7 +55,7 @@ std::optional<int> ParseSubcommand(QCommandLineParser& parser, const QStringList
             {"ismeretlen kapcsoló: " + CliQuoted(OptionText(unknown.front())), usageHint});
     }
     if (parser.isSet(HelpOption)) {
-        PrintHelp(syntax, io.out);
+        PrintCommandHelp(syntax, io);
         io.out.flush();
         return ReportOutputFailure(io);
     }
@@ -62,7 +64,7 @@ std::optional<int> ParseSubcommand(QCommandLineParser& parser, const QStringList
         return CliFail(
             io, CliUsage,
             {count < syntax.positionalCount ? "hiányzik egy argumentum" : "túl sok argumentum",
-             std::string("(Használat: meresszim-cli ") + syntax.usage + ")"});
+             "(Használat: " + std::string(io.program->name) + " " + syntax.usage + ")"});
     }
     return std::nullopt;
 }

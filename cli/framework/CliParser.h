@@ -2,7 +2,7 @@
 // Hungarian (Qt's own are English).
 #pragma once
 
-#include "CliCommand.h"
+#include "CommandLine.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -21,6 +21,10 @@ struct CliSyntax {
 // done already (help shown, or a usage error reported), nothing when the work should start.
 std::optional<int> ParseSubcommand(QCommandLineParser& parser, const QStringList& arguments,
                                    const CliSyntax& syntax, CliStreams& io);
+
+// "Használat: PROGRAM USAGE", the description, the options with -h, --help, and the program's
+// exit statuses, on the output stream.
+void PrintCommandHelp(const CliSyntax& syntax, const CliStreams& io);
 
 // A path argument as the file system wants it: the bytes it was given (FileNameText.h).
 std::string LocalPath(const QString& path);

@@ -1,10 +1,11 @@
-// How the command line speaks: every line on the error stream is "meresszim-cli: " and whole
+// How the command line speaks: every line on the error stream is the program's name
+// ("meresszim-cli: ") and whole
 // Hungarian sentences (capital first letter, closing full stop); numbers in them have the
 // decimal comma whatever the locale, as the window and the manual write them; a path or a
 // name from outside is quoted and shown with its control characters escaped and cut short.
 #pragma once
 
-#include "CliCommand.h"
+#include "CommandLine.h"
 
 #include <initializer_list>
 #include <string>
@@ -16,7 +17,7 @@ std::string CliSentence(std::string_view text);
 // Sentences joined into one line: "A fájl megtelt. A fájl nem változott."
 std::string CliSentences(std::initializer_list<std::string_view> parts);
 
-// Writes "meresszim-cli: SENTENCES\n" on the error stream and returns `status`.
+// Writes "PROGRAM: SENTENCES\n" on the error stream and returns `status`.
 int CliFail(CliStreams& io, int status, std::initializer_list<std::string_view> sentences);
 
 // A note on the error stream in the same form (a success summary, a warning); false when it

@@ -9,7 +9,9 @@
 
 namespace {
 
-constexpr std::string_view Prefix = "meresszim-cli: ";
+std::string Prefix(const CliStreams& io) {
+    return std::string(io.program->name) + ": ";
+}
 
 bool EndsSentence(std::string_view text) {
     for (const std::string_view end : {".", "!", "?", "…", ")", ".”"}) {
@@ -64,13 +66,13 @@ std::string CliSentences(std::initializer_list<std::string_view> parts) {
 }
 
 int CliFail(CliStreams& io, int status, std::initializer_list<std::string_view> sentences) {
-    io.err << Prefix << CliSentences(sentences) << "\n";
+    io.err << Prefix(io) << CliSentences(sentences) << "\n";
     io.err.flush();
     return status;
 }
 
 bool CliNote(CliStreams& io, std::initializer_list<std::string_view> sentences) {
-    io.err << Prefix << CliSentences(sentences) << "\n";
+    io.err << Prefix(io) << CliSentences(sentences) << "\n";
     io.err.flush();
     return !io.err.fail();
 }
