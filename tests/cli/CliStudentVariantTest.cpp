@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 

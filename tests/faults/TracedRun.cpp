@@ -17,7 +17,8 @@ std::optional<std::string> UsableStrace() {
 
 std::vector<std::string> Traced(const std::string& strace,
                                 const std::vector<std::string>& expressions,
-                                const std::vector<std::string>& argv, const std::string& log) {
+                                const std::vector<std::string>& argv, const std::string& log,
+                                bool onlyTraced) {
     // LeakSanitizer cannot work under ptrace: in a sanitized build it would end the traced
     // program with a status of its own instead of the program's.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
@@ -28,6 +29,9 @@ std::vector<std::string> Traced(const std::string& strace,
         "-f",
         "-o",
         log};
+    if (onlyTraced) {
+        traced.push_back("--seccomp-bpf");
+    }
     for (const std::string& expression : expressions) {
         traced.push_back("-e");
         traced.push_back(expression);
