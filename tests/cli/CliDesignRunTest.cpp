@@ -2,12 +2,14 @@
 // failed or killed run leaves the design file exactly as it was. The program runs with the
 // series mode switched on by its configuration.
 #include "CliRunFixture.h"
+#include "DataFileContents.h"
 #include "StaFile.h"
 
 #include <pty.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,29 +29,9 @@ protected:
         ASSERT_EQ(Cli("import " + name + ".csv " + name + ".sta").exitCode, 0);
     }
     // Names and cells of a file, read through the library.
-    struct Table {
-        std::vector<std::string> names;
-        std::vector<std::vector<double>> cases;
-    };
-    Table ReadTable(const std::string& name) const {
-        Table t;
-        const StaHandle h = StaOpenFile(Path(name).c_str());
-        EXPECT_NE(h, 0) << StaLastError();
-        for (std::int16_t v = 1; v <= StaGetNVars(h); ++v) {
-            char buffer[64] = {};
-            StaGetVarName(h, v, buffer, sizeof buffer);
-            t.names.emplace_back(buffer);
-        }
-        for (std::int32_t c = 1; c <= StaGetNCases(h); ++c) {
-            std::vector<double> row;
-            for (std::int16_t v = 1; v <= StaGetNVars(h); ++v) {
-                double value = 0;
-                StaGetData(h, v, c, &value);
-                row.push_back(value);
-            }
-            t.cases.push_back(row);
-        }
-        StaCloseFile(h);
+    DataFileContents ReadTable(const std::string& name) const {
+        DataFileContents t = ReadDataFile(Path(name));
+        EXPECT_TRUE(t.ok) << t.error;
         return t;
     }
 };
@@ -60,7 +42,7 @@ TEST_F(CliDesignTest, RunAppendsOneNonZeroResultPerCase) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "meresszim-cli: 3 eset eredménye a(z) 4. változóba (EREDMENY) került.\n");
-    const Table t = ReadTable("terv.sta");
+    const DataFileContents t = ReadTable("terv.sta");
     EXPECT_EQ(t.names, (std::vector<std::string>{"X1", "X2", "X3", "EREDMENY"}));
     for (const auto& row : t.cases) {
         ASSERT_EQ(row.size(), 4u);
@@ -88,7 +70,7 @@ TEST_F(CliDesignTest, FirstFactorOptionReadsFactorsAfterOtherVariables) {
 
     const CliResult run = Cli("run futas.sta --first-factor 2");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const Table t = ReadTable("futas.sta");
+    const DataFileContents t = ReadTable("futas.sta");
     EXPECT_EQ(t.names.back(), "EREDMENY");
     EXPECT_EQ(t.cases[1][0], 2); // the run number is untouched
 }
@@ -103,7 +85,7 @@ TEST_F(CliDesignTest, TheFactorsNamesPlaceThemWhereverTheyStand) {
         EXPECT_EQ(check.exitCode, 0) << name << ": " << check.err;
         const CliResult run = Cli(std::string("run ") + name);
         ASSERT_EQ(run.exitCode, 0) << name << ": " << run.err;
-        const Table t = ReadTable(name);
+        const DataFileContents t = ReadTable(name);
         const std::size_t result = t.names.size() - 1;
         EXPECT_GT(t.cases[0][result], t.cases[1][result] * 10) << name;
     }
@@ -283,7 +265,7 @@ TEST_P(CliDesignKill, RunKilledMidwayLeavesTheDesignByteIdentical) {
     ASSERT_TRUE(WIFSIGNALED(status));
 
     EXPECT_EQ(Read(Path(name)) == before, true);
-    const Table t = ReadTable(name);
+    const DataFileContents t = ReadTable(name);
     EXPECT_EQ(t.names.size(), 3u);
     EXPECT_EQ(t.cases.size(), 300'000u);
     EXPECT_EQ(Entries(), std::vector<std::string>{name});

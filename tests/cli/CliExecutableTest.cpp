@@ -6,6 +6,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+
 namespace {
 
 TEST_F(CliRunTest, ImportInfoExportRoundTrip) {

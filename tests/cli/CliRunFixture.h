@@ -2,51 +2,32 @@
 // temporary folder and collects its exit code and output.
 #pragma once
 
+#include "FileBytes.h"
 #include "RunInFolder.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 class CliRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cli-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string Path(const std::string& name) const { return folder_.Path(name); }
 
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    static std::string Read(const std::string& path) { return ReadBytes(path); }
     void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
+        WriteBytes(Path(name), bytes);
     }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(dir_)) {
-            names.push_back(e.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Entries() const { return folder_.Entries(); }
 
     CliResult Cli(const std::string& arguments) const {
         return RunInFolder(dir_, program_, arguments);
     }
 
-    std::string dir_;
+    TempFolder folder_;
+    const std::string dir_ = folder_.Root();
     // The program Cli() runs: meresszim-cli as built (with the shipped table, series mode off).
     const char* program_ = MERESSZIM_CLI;
 };

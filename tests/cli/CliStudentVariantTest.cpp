@@ -3,42 +3,23 @@
 // knows no such option.
 #include "BuildSecret.h"
 #include "CliRunFixture.h"
+#include "DataFileContents.h"
 #include "RowCheck.h"
 #include "StaFile.h"
 
 #include <QString>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
 const char Design[] = "X1,X2,X3\n0,210,0\n240,490,100\n120,350,50\n";
 
-struct Rows {
-    std::vector<std::string> names;
-    std::vector<std::vector<double>> values;
-};
-
-Rows ReadAll(const std::string& path) {
-    Rows rows;
-    const StaHandle h = StaOpenFileReadOnly(path.c_str());
-    EXPECT_NE(h, 0) << StaLastError();
-    for (int v = 1; v <= StaGetNVars(h); ++v) {
-        char name[StaMaxNameBytes + 1] = {};
-        StaGetVarName(h, static_cast<std::int16_t>(v), name, sizeof name);
-        rows.names.emplace_back(name);
-    }
-    for (int c = 1; c <= StaGetNCases(h); ++c) {
-        std::vector<double> row;
-        for (int v = 1; v <= StaGetNVars(h); ++v) {
-            double value = 0;
-            StaGetData(h, static_cast<std::int16_t>(v), c, &value);
-            row.push_back(value);
-        }
-        rows.values.push_back(row);
-    }
-    StaAbandonFile(h);
-    return rows;
+DataFileContents ReadAll(const std::string& path) {
+    DataFileContents read = ReadDataFile(path, true);
+    EXPECT_TRUE(read.ok) << read.error;
+    return read;
 }
 
 class StudentVariantRun : public CliRunTest {
@@ -57,12 +38,12 @@ protected:
     }
     // Every row's check value matches `studentId`'s.
     void ExpectSignedBy(const char* studentId) {
-        const Rows rows = ReadAll(Path("terv.sta"));
+        const DataFileContents rows = ReadAll(Path("terv.sta"));
         EXPECT_EQ(rows.names,
                   (std::vector<std::string>{"X1", "X2", "X3", "EREDMENY", "ELLENORZO"}));
-        ASSERT_EQ(rows.values.size(), 3u);
+        ASSERT_EQ(rows.cases.size(), 3u);
         const RowSigner signer(BuiltInSeal().Key, studentId);
-        for (const std::vector<double>& row : rows.values) {
+        for (const std::vector<double>& row : rows.cases) {
             const std::vector<double> values(row.begin(), row.begin() + 4);
             EXPECT_TRUE(signer.Matches(values, row[4]));
         }

@@ -1,6 +1,7 @@
 // The handle API over every format: the same operations give the same file contents, a file
 // is recognised by its content, and the guarantees of .sta (locked while open, atomic saves,
 // nothing written on a discard or a failed save) hold for the formats saved whole.
+#include "DataFileContents.h"
 #include "StaFile.h"
 #include "StaTestFiles.h"
 
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 namespace {
@@ -30,25 +32,16 @@ struct Contents {
     std::vector<std::vector<double>> cells; // [variable][case]
 };
 
+// The shared reader's rows as columns, the way the expectations below are written.
 Contents ReadAll(const std::string& path) {
-    Contents contents;
-    const StaHandle h = StaOpenFile(path.c_str());
-    EXPECT_NE(h, 0) << StaLastError();
-    if (h == 0) {
-        return contents;
-    }
-    for (std::int16_t v = 1; v <= StaGetNVars(h); ++v) {
-        char name[1025];
-        EXPECT_EQ(StaGetVarName(h, v, name, sizeof name), StaOk);
-        contents.names.emplace_back(name);
-        auto& column = contents.cells.emplace_back();
-        for (std::int32_t c = 1; c <= StaGetNCases(h); ++c) {
-            double value = 0;
-            EXPECT_EQ(StaGetData(h, v, c, &value), StaOk);
-            column.push_back(value);
+    const DataFileContents read = ReadDataFile(path);
+    EXPECT_TRUE(read.ok) << read.error;
+    Contents contents{read.names, std::vector<std::vector<double>>(read.names.size())};
+    for (const std::vector<double>& row : read.cases) {
+        for (std::size_t v = 0; v < row.size(); ++v) {
+            contents.cells[v].push_back(row[v]);
         }
     }
-    EXPECT_EQ(StaCloseFile(h), StaOk) << StaLastError();
     return contents;
 }
 

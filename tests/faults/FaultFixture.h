@@ -1,8 +1,10 @@
-// A private folder per fault test, whole-file byte access, the programs under test, and the
-// small design the command-line cases run.
+// A private folder per fault test, the programs under test, and the small design the
+// command-line cases run.
 #pragma once
 
 #include "ChildProcess.h"
+#include "FileBytes.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +13,10 @@
 
 class FaultTest : public ::testing::Test {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-    const std::string& Folder() const { return dir_; }
+    std::string Path(const std::string& name) const { return folder_.Path(name); }
+    const std::string& Folder() const { return folder_.Root(); }
     // Every entry of the folder, sorted: shows leftover journals and temporary files.
-    std::vector<std::string> Entries() const;
+    std::vector<std::string> Entries() const { return folder_.Entries(); }
 
     // meresszim-cli with these arguments.
     static std::vector<std::string> Cli(const std::vector<std::string>& arguments);
@@ -28,11 +27,8 @@ protected:
     void MakeDesign(const std::string& name, int cases) const;
 
 private:
-    std::string dir_;
+    TempFolder folder_;
 };
-
-std::string ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const std::string& bytes);
 
 // What a reopened measurement log holds: the number of complete records, or a failure that
 // names the first case that is neither a whole record nor the trailing empty case.

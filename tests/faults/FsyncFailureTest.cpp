@@ -1,8 +1,8 @@
 // fsync and fdatasync failing with EIO, injected by strace into the real command line: a
 // command whose data did not reach the disk must fail and leave nothing half done.
 #include "FaultFixture.h"
+#include "TracedRun.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -18,32 +18,16 @@ struct SyncFault {
 class FsyncFailureTest : public FaultTest, public ::testing::WithParamInterface<SyncFault> {
 protected:
     void SetUp() override {
-        FaultTest::SetUp();
-        strace_ = FindProgram("strace");
+        strace_ = UsableStrace();
         if (!strace_) {
-            GTEST_SKIP() << "strace is not installed; fsync failures are not tested";
-        }
-        // A container may forbid tracing: try it once on a harmless program.
-        if (RunToEnd({*strace_, "-o", "/dev/null", "/bin/true"}).exitCode != 0) {
-            GTEST_SKIP() << "strace cannot trace here; fsync failures are not tested";
+            GTEST_SKIP() << "strace is missing or cannot trace here; fsync failures are not tested";
         }
     }
 
     std::vector<std::string> UnderFault(const std::vector<std::string>& argv) const {
-        // LeakSanitizer cannot work under ptrace: in a sanitized build it would end the traced
-        // program with a status of its own instead of the program's.
-        const char* sanitizer = std::getenv("ASAN_OPTIONS");
-        std::vector<std::string> traced{
-            "/usr/bin/env",
-            std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") + ":detect_leaks=0",
-            *strace_,
-            "-f",
-            "-o",
-            "/dev/null",
-            "-e",
-            std::string("inject=fsync,fdatasync:error=EIO:when=") + GetParam().when};
-        traced.insert(traced.end(), argv.begin(), argv.end());
-        return traced;
+        return Traced(*strace_,
+                      {std::string("inject=fsync,fdatasync:error=EIO:when=") + GetParam().when},
+                      argv);
     }
 
     std::optional<std::string> strace_;

@@ -3,11 +3,11 @@
 // The two failures are injected by strace into the real command line; a real FAT image is used
 // where this machine lets the test mount one.
 #include "FaultFixture.h"
+#include "TracedRun.h"
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -18,6 +18,9 @@ struct Conversion {
     std::vector<std::string> arguments; // "@" + name stands for the path of a file there
     const char* created;
 };
+
+const std::vector<std::string> AsOnFat{"inject=renameat2:error=EINVAL",
+                                       "inject=linkat:error=EPERM"};
 
 const std::vector<Conversion> Conversions{
     {"ExportToCsv", {"export", "@terv.sta", "-o", "@uj.csv"}, "uj.csv"},
@@ -37,13 +40,10 @@ std::vector<std::string> InFolder(const std::vector<std::string>& arguments,
 class InjectedNoReplaceTest : public FaultTest, public ::testing::WithParamInterface<Conversion> {
 protected:
     void SetUp() override {
-        FaultTest::SetUp();
-        strace_ = FindProgram("strace");
+        strace_ = UsableStrace();
         if (!strace_) {
-            GTEST_SKIP() << "strace is not installed; the missing no-replace rename is not tested";
-        }
-        if (RunToEnd({*strace_, "-o", "/dev/null", "/bin/true"}).exitCode != 0) {
-            GTEST_SKIP() << "strace cannot trace here; the missing no-replace rename is not tested";
+            GTEST_SKIP() << "strace is missing or cannot trace here; the missing no-replace "
+                            "rename is not tested";
         }
         MakeDesign("terv.sta", 20);
         WriteBytes(Path("terv.csv"), "X1,X2,X3\n1,220,3\n4,230,6\n");
@@ -52,24 +52,9 @@ protected:
     // As on FAT: renameat2 with RENAME_NOREPLACE gives EINVAL, linkat EPERM; `more` adds faults.
     std::vector<std::string> UnderFault(const std::vector<std::string>& argv,
                                         const std::vector<std::string>& more = {}) const {
-        const char* sanitizer = std::getenv("ASAN_OPTIONS");
-        std::vector<std::string> traced{
-            "/usr/bin/env",
-            std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") + ":detect_leaks=0",
-            *strace_,
-            "-f",
-            "-o",
-            "/dev/null",
-            "-e",
-            "inject=renameat2:error=EINVAL",
-            "-e",
-            "inject=linkat:error=EPERM"};
-        for (const std::string& fault : more) {
-            traced.push_back("-e");
-            traced.push_back(fault);
-        }
-        traced.insert(traced.end(), argv.begin(), argv.end());
-        return traced;
+        std::vector<std::string> faults = AsOnFat;
+        faults.insert(faults.end(), more.begin(), more.end());
+        return Traced(*strace_, faults, argv);
     }
 
     std::vector<std::string> Here(const std::vector<std::string>& arguments) const {
@@ -122,20 +107,14 @@ INSTANTIATE_TEST_SUITE_P(Conversions, InjectedNoReplaceTest, ::testing::ValuesIn
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FaultTest, ForcedExportReplacesWithoutTheNoReplaceRename) {
-    const auto strace = FindProgram("strace");
-    if (!strace || RunToEnd({*strace, "-o", "/dev/null", "/bin/true"}).exitCode != 0) {
-        GTEST_SKIP() << "strace cannot trace here";
+    const auto strace = UsableStrace();
+    if (!strace) {
+        GTEST_SKIP() << "strace is missing or cannot trace here";
     }
     MakeDesign("terv.sta", 5);
     WriteBytes(Path("uj.csv"), "old\n");
-    // No leak check under ptrace, as in UnderFault: LeakSanitizer would replace the exit status.
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    const ChildResult forced =
-        RunToEnd({"/usr/bin/env",
-                  std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") + ":detect_leaks=0",
-                  *strace, "-f", "-o", "/dev/null", "-e", "inject=renameat2:error=EINVAL", "-e",
-                  "inject=linkat:error=EPERM", MERESSZIM_CLI, "export", Path("terv.sta"), "-o",
-                  Path("uj.csv"), "--force"});
+    const ChildResult forced = RunToEnd(Traced(
+        *strace, AsOnFat, Cli({"export", Path("terv.sta"), "-o", Path("uj.csv"), "--force"})));
     ASSERT_EQ(forced.exitCode, 0) << forced.err;
     EXPECT_EQ(ReadBytes(Path("uj.csv")).rfind("X1", 0), 0u);
 }
@@ -145,7 +124,6 @@ TEST_F(FaultTest, ForcedExportReplacesWithoutTheNoReplaceRename) {
 class FatFolderTest : public FaultTest {
 protected:
     void SetUp() override {
-        FaultTest::SetUp();
         const auto mkfs = FindProgram("mkfs.vfat");
         if (!mkfs) {
             GTEST_SKIP() << "mkfs.vfat (dosfstools) is not installed; FAT is not tested";
@@ -177,7 +155,6 @@ protected:
         if (!unmount_.empty()) {
             RunToEnd(unmount_);
         }
-        FaultTest::TearDown();
     }
 
     std::vector<std::string> FatEntries() const {

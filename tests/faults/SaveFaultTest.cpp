@@ -4,6 +4,7 @@
 // save left is gone after the next save into the folder.
 #include "FaultFixture.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {

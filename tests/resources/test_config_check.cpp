@@ -2,6 +2,8 @@
 // a table file. Every bad table is refused with a message that names the id (and its line); a
 // good one is copied for the build; a warning does not stop the build.
 #include "ConfigText.h"
+#include "FileBytes.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -9,7 +11,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -39,20 +40,11 @@ struct CheckRun {
 };
 
 std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return ReadBytes(path.string());
 }
 
 class ConfigCheckTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "config-check-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     // The shipped table with the edits, one `id "text"` a line, and the line of every id.
     std::string Table(const std::vector<Edit>& edits, std::map<int, int>& lines) const {
         ConfigTextTable table = ConfigTextTable::Shipped();
@@ -78,7 +70,8 @@ protected:
                 std::filesystem::exists(output)};
     }
 
-    std::filesystem::path dir_;
+    TempFolder folder_;
+    const std::filesystem::path dir_{folder_.Root()};
 };
 
 class BadTable : public ConfigCheckTest, public ::testing::WithParamInterface<CheckCase> {};

@@ -1,6 +1,7 @@
 // The signs that a file did not come from this build's program, and the rows' check values of
 // a build with student variants: files filled by the engine itself pass without a word; each
 // kind of tampering is caught and named.
+#include "DataFileContents.h"
 #include "FrozenClock.h"
 #include "Grade.h"
 #include "IntegrityChecks.h"
@@ -26,26 +27,10 @@ std::array<unsigned char, 32> TestKey(unsigned char fill) {
 // Rows of a file: every variable's value per case.
 std::vector<std::vector<double>> ReadRows(const std::string& path,
                                           std::vector<std::string>& names) {
-    const StaHandle h = StaOpenFile(path.c_str());
-    EXPECT_NE(h, 0) << StaLastError();
-    const int variables = StaGetNVars(h);
-    const int cases = StaGetNCases(h);
-    names.clear();
-    for (int v = 1; v <= variables; ++v) {
-        char name[StaMaxNameBytes + 1] = {};
-        StaGetVarName(h, static_cast<std::int16_t>(v), name, sizeof name);
-        names.emplace_back(name);
-    }
-    std::vector<std::vector<double>> rows(static_cast<std::size_t>(cases));
-    for (int c = 1; c <= cases; ++c) {
-        for (int v = 1; v <= variables; ++v) {
-            double value = 0;
-            StaGetData(h, static_cast<std::int16_t>(v), c, &value);
-            rows[static_cast<std::size_t>(c - 1)].push_back(value);
-        }
-    }
-    StaAbandonFile(h);
-    return rows;
+    DataFileContents read = ReadDataFile(path);
+    EXPECT_TRUE(read.ok) << read.error;
+    names = read.names;
+    return read.cases;
 }
 
 class Integrity : public ::testing::Test {

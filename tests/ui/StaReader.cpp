@@ -1,34 +1,19 @@
 #include "StaReader.h"
 
+#include "DataFileContents.h"
 #include "DecimalText.h"
 #include "StaFile.h"
 
 #include <QFile>
 
 StaContents ReadStaFile(const QString& path) {
+    const DataFileContents read = ReadDataFile(QFile::encodeName(path).toStdString());
     StaContents contents;
-    const StaHandle handle = StaOpenFile(QFile::encodeName(path).constData());
-    if (handle == 0) {
-        return contents;
+    contents.Opened = read.ok;
+    for (const std::string& name : read.names) {
+        contents.VariableNames.append(QString::fromStdString(name));
     }
-    contents.Opened = true;
-    const std::int16_t variables = StaGetNVars(handle);
-    const std::int32_t cases = StaGetNCases(handle);
-    for (std::int16_t v = 1; v <= variables; ++v) {
-        char name[StaMaxNameBytes + 1] = {};
-        StaGetVarName(handle, v, name, sizeof name);
-        contents.VariableNames.append(QString::fromUtf8(name));
-    }
-    for (std::int32_t c = 1; c <= cases; ++c) {
-        std::vector<double> row;
-        for (std::int16_t v = 1; v <= variables; ++v) {
-            double value = 0;
-            StaGetData(handle, v, c, &value);
-            row.push_back(value);
-        }
-        contents.Cases.push_back(row);
-    }
-    StaCloseFile(handle);
+    contents.Cases = read.cases;
     return contents;
 }
 
