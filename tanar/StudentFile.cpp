@@ -7,24 +7,6 @@
 
 namespace {
 
-class OpenFile {
-public:
-    explicit OpenFile(const QString& path)
-        : handle_(StaOpenFile(EncodeArgument(path).constData())) {}
-    // Only read: given up without a commit, so nothing can be written to it.
-    ~OpenFile() {
-        if (handle_ != 0) {
-            StaAbandonFile(handle_);
-        }
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    StaHandle Handle() const { return handle_; }
-
-private:
-    StaHandle handle_;
-};
-
 QString LibraryError() {
     return QString::fromStdString(StaLastError());
 }
@@ -33,11 +15,12 @@ QString LibraryError() {
 
 StudentFileResult ReadStudentFile(const QString& path, int factorCount,
                                   std::optional<int> firstFactor) {
-    const OpenFile file(path);
-    if (file.Handle() == 0) {
+    // Only read: given up without a commit, so nothing can be written to it.
+    const StaFileHandle file = StaFileHandle::Open(EncodeArgument(path).constData());
+    if (!file) {
         return {std::nullopt, LibraryError()};
     }
-    const StaHandle h = file.Handle();
+    const StaHandle h = file.Get();
     const int variables = StaGetNVars(h);
     const std::int32_t cases = StaGetNCases(h);
     if (variables < 0 || cases < 0) {
@@ -49,12 +32,12 @@ StudentFileResult ReadStudentFile(const QString& path, int factorCount,
     int firstResult = 0;
     std::vector<QString> names;
     for (int v = 1; v <= variables; ++v) {
-        char name[StaMaxNameBytes + 1] = {};
-        if (StaGetVarName(h, static_cast<std::int16_t>(v), name, sizeof name) != StaOk) {
+        const std::optional<std::string> name = StaVariableName(h, static_cast<std::int16_t>(v));
+        if (!name) {
             return {std::nullopt, LibraryError()};
         }
-        names.push_back(QString::fromUtf8(name));
-        if (QByteArray(name) == StudentResultVariable) {
+        names.push_back(QString::fromStdString(*name));
+        if (*name == StudentResultVariable) {
             firstResult = firstResult == 0 ? v : firstResult;
             data.ResultVariable = v;
             ++data.ResultVariables;

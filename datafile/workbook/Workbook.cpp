@@ -70,52 +70,56 @@ namespace {
 
 using StaMessage::Quoted;
 
-std::string Damaged(const std::string& label, const QString& detail) {
+FileResult Damaged(const std::string& label, const QString& detail) {
     std::string text = "A(z) " + Quoted(label) + " munkafüzet sérült";
     if (!detail.isEmpty()) {
         text += " (" + detail.toStdString() + ")";
     }
-    return text + ", ezért nem nyitható meg.";
+    return {FileProblem::Damaged, text + ", ezért nem nyitható meg."};
 }
 
-std::string TooLarge(const std::string& label) {
-    return "A(z) " + Quoted(label) +
-           " munkafüzet első munkalapja túl nagy: nem fér el a memóriában, vagy több mint "
-           "1 048 576 sora vagy 16 384 oszlopa van.";
+FileResult TooLarge(const std::string& label) {
+    return {FileProblem::OutOfMemory,
+            "A(z) " + Quoted(label) +
+                " munkafüzet első munkalapja túl nagy: nem fér el a memóriában, vagy több mint "
+                "1 048 576 sora vagy 16 384 oszlopa van."};
 }
 
 // A file beyond a bound of WorkbookLimits.h: `bound` names it.
-std::string BeyondLimit(const std::string& label, const QString& bound) {
-    return "A(z) " + Quoted(label) + " munkafüzet nem tölthető be: " + bound.toStdString() + ".";
+FileResult BeyondLimit(const std::string& label, const QString& bound) {
+    return {FileProblem::OutOfMemory,
+            "A(z) " + Quoted(label) + " munkafüzet nem tölthető be: " + bound.toStdString() + "."};
 }
 
-std::string OutOfMemory(const std::string& label) {
-    return "Nincs elég memória a(z) " + Quoted(label) + " munkafüzet betöltéséhez.";
+FileResult OutOfMemory(const std::string& label) {
+    return {FileProblem::OutOfMemory,
+            "Nincs elég memória a(z) " + Quoted(label) + " munkafüzet betöltéséhez."};
 }
 
 // A read failure of the device itself (not of its content) says so, with the system's reason.
-std::string ReadFailure(const std::string& label, QIODevice& device) {
+FileResult ReadFailure(const std::string& label, QIODevice& device) {
     if (const auto* fd = dynamic_cast<WorkbookFdDevice*>(&device); fd && fd->LastError() != 0) {
-        return "A(z) " + Quoted(label) +
-               " fájl nem olvasható: " + StaMessage::SystemReason(fd->LastError()) + ".";
+        return {StaMessage::SystemProblem(fd->LastError()),
+                "A(z) " + Quoted(label) +
+                    " fájl nem olvasható: " + StaMessage::SystemReason(fd->LastError()) + "."};
     }
     return {};
 }
 
-std::string ForeignMessage(const std::string& label, const std::string& kind) {
-    return "A(z) " + Quoted(label) + " fájl " + kind +
-           ", ezt a program nem olvassa. Mentse el .xlsx, .ods vagy .csv formátumban.";
+FileResult ForeignMessage(const std::string& label, const std::string& kind) {
+    return {FileProblem::NotDataFile,
+            "A(z) " + Quoted(label) + " fájl " + kind +
+                ", ezt a program nem olvassa. Mentse el .xlsx, .ods vagy .csv formátumban."};
 }
 
-StaStatus Fail(const std::string& label, QIODevice& device, std::string message,
-               std::string& error) {
-    const std::string io = ReadFailure(label, device);
-    error = io.empty() ? std::move(message) : io;
+StaStatus Fail(const std::string& label, QIODevice& device, FileResult failure, FileResult& error) {
+    FileResult io = ReadFailure(label, device);
+    error = io.Ok() ? std::move(failure) : std::move(io);
     return StaErrIo;
 }
 
 StaStatus TakeTable(WorkbookGrid& grid, const std::string& label, std::unique_ptr<StaTable>& table,
-                    std::string& error) {
+                    FileResult& error) {
     switch (grid.TakeTable(table)) {
     case WorkbookGridStatus::Ok:
         return StaOk;
@@ -133,14 +137,15 @@ StaStatus TakeTable(WorkbookGrid& grid, const std::string& label, std::unique_pt
 }
 
 StaStatus LoadXlsx(WorkbookZipSource& zip, WorkbookDocument::State& state, const std::string& label,
-                   std::unique_ptr<StaTable>& table, std::string& error) {
+                   std::unique_ptr<StaTable>& table, FileResult& error) {
     QIODevice& device = *state.source;
     QString foreign;
     switch (XlsxReadLayout(zip, state.layout, foreign)) {
     case XlsxLayoutStatus::Ok:
         break;
     case XlsxLayoutStatus::NoWorksheet:
-        error = "A(z) " + Quoted(label) + " munkafüzetben nincs munkalap, csak diagramlap.";
+        error = {FileProblem::NotDataFile,
+                 "A(z) " + Quoted(label) + " munkafüzetben nincs munkalap, csak diagramlap."};
         return StaErrIo;
     case XlsxLayoutStatus::NotWorkbook:
         error = ForeignMessage(label, foreign.toStdString());
@@ -241,7 +246,7 @@ StaStatus LoadXlsx(WorkbookZipSource& zip, WorkbookDocument::State& state, const
 }
 
 StaStatus LoadOds(WorkbookZipSource& zip, WorkbookDocument::State& state, const std::string& label,
-                  std::unique_ptr<StaTable>& table, std::string& error) {
+                  std::unique_ptr<StaTable>& table, FileResult& error) {
     QIODevice& device = *state.source;
     state.dataPart = zip.Find(QLatin1StringView(OdsContentPart));
     OdsScan scan;
@@ -258,7 +263,8 @@ StaStatus LoadOds(WorkbookZipSource& zip, WorkbookDocument::State& state, const 
         break;
     case OdsScanStatus::NoTable:
         if (intact) {
-            error = "A(z) " + Quoted(label) + " munkafüzetben nincs munkalap.";
+            error = {FileProblem::NotDataFile,
+                     "A(z) " + Quoted(label) + " munkafüzetben nincs munkalap."};
             return StaErrIo;
         }
         return Fail(label, device, Damaged(label, detail), error);
@@ -297,7 +303,7 @@ bool PartIdentity(const WorkbookZipSource& zip, const QString& name, quint32& cr
 }
 
 StaStatus LoadPackage(WorkbookDocument::State& state, const std::string& label,
-                      std::unique_ptr<StaTable>& table, std::string& error) {
+                      std::unique_ptr<StaTable>& table, FileResult& error) {
     const WorkbookProbe probe = WorkbookDetect(*state.source);
     switch (probe.kind) {
     case WorkbookKind::Xlsx:
@@ -308,11 +314,13 @@ StaStatus LoadPackage(WorkbookDocument::State& state, const std::string& label,
         return StaErrIo;
     case WorkbookKind::Damaged:
         return Fail(label, *state.source,
-                    "A(z) " + Quoted(label) + " fájl " + probe.foreignName +
-                        ", ezért nem nyitható meg.",
+                    {FileProblem::Damaged, "A(z) " + Quoted(label) + " fájl " + probe.foreignName +
+                                               ", ezért nem nyitható meg."},
                     error);
     case WorkbookKind::Other:
-        return Fail(label, *state.source, "A(z) " + Quoted(label) + " fájl nem munkafüzet.", error);
+        return Fail(label, *state.source,
+                    {FileProblem::NotDataFile, "A(z) " + Quoted(label) + " fájl nem munkafüzet."},
+                    error);
     }
     WorkbookZipSource zip;
     if (!zip.Open(*state.source)) {
@@ -331,9 +339,10 @@ StaStatus LoadPackage(WorkbookDocument::State& state, const std::string& label,
         state.format = WorkbookFormat::Ods;
         return LoadOds(zip, state, label, table, error);
     case OdsPackageStatus::Encrypted:
-        error = "A(z) " + Quoted(label) +
-                " munkafüzet jelszóval védett, ezt a program nem olvassa. Mentse el jelszó "
-                "nélkül .xlsx, .ods vagy .csv formátumban.";
+        error = {FileProblem::NotDataFile,
+                 "A(z) " + Quoted(label) +
+                     " munkafüzet jelszóval védett, ezt a program nem olvassa. Mentse el jelszó "
+                     "nélkül .xlsx, .ods vagy .csv formátumban."};
         return StaErrIo;
     case OdsPackageStatus::OtherDocument:
         error = ForeignMessage(label, foreign.toStdString());
@@ -505,11 +514,11 @@ bool HasNonAsciiName(const WorkbookZipSource& zip) {
 
 StaStatus WorkbookLoad(std::unique_ptr<QIODevice> source, const std::string& label,
                        std::unique_ptr<WorkbookDocument>& document,
-                       std::unique_ptr<StaTable>& table, std::string& error) {
+                       std::unique_ptr<StaTable>& table, FileResult& error) {
     document.reset();
     table.reset();
     if (!source || !source->isOpen() || source->isSequential()) {
-        error = "A(z) " + Quoted(label) + " fájl nem olvasható.";
+        error = {FileProblem::Failed, "A(z) " + Quoted(label) + " fájl nem olvasható."};
         return StaErrArgument;
     }
     try {
@@ -536,6 +545,15 @@ StaStatus WorkbookLoad(std::unique_ptr<QIODevice> source, const std::string& lab
     return StaOk;
 }
 
+StaStatus WorkbookLoad(std::unique_ptr<QIODevice> source, const std::string& label,
+                       std::unique_ptr<WorkbookDocument>& document,
+                       std::unique_ptr<StaTable>& table, std::string& error) {
+    FileResult failure;
+    const StaStatus status = WorkbookLoad(std::move(source), label, document, table, failure);
+    error = std::move(failure.message);
+    return status;
+}
+
 std::unique_ptr<WorkbookDocument> WorkbookCreate(WorkbookFormat format) {
     try {
         const QByteArray package = WorkbookNewPackage(format);
@@ -547,7 +565,7 @@ std::unique_ptr<WorkbookDocument> WorkbookCreate(WorkbookFormat format) {
         buffer->open(QIODevice::ReadOnly);
         std::unique_ptr<WorkbookDocument> document;
         std::unique_ptr<StaTable> table;
-        std::string error;
+        FileResult error;
         if (WorkbookLoad(std::move(buffer), WorkbookNewSheetName, document, table, error) !=
             StaOk) {
             return nullptr;
