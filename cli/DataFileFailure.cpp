@@ -4,14 +4,10 @@
 #include "StaFile.h"
 
 int CliDataFileFailure(CliStreams& io, const FileResult& failure) {
-    switch (failure.problem) {
-    case FileProblem::None:
-        return CliSuccess;
-    default:
-        // Every kind is a file the command could not read or write; the library's sentence
-        // names the file and the reason.
-        return CliFail(io, CliFileError, {failure.message});
-    }
+    // Every kind is a file the command could not read or write: the same exit status, and the
+    // library's sentence, which names the file and the reason. A kind that needs words of the
+    // command line's own gets them here.
+    return CliFail(io, CliFileError, {failure.message});
 }
 
 int CliDataFileFailure(CliStreams& io) {
