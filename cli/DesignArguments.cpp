@@ -4,6 +4,7 @@
 #include "CliMessages.h"
 #include "CliParser.h"
 #include "ConfigText.h"
+#include "DataFileFailure.h"
 #include "RowNumberHint.h"
 #include "StartupConfig.h"
 #include "StudentIdStore.h"
@@ -34,19 +35,6 @@ QCommandLineOption StudentIdOption() {
 }
 
 } // namespace
-
-OpenDesign::~OpenDesign() {
-    // Only read: given up without a commit, so nothing can be written to it.
-    if (handle_ != 0) {
-        StaAbandonFile(handle_);
-    }
-}
-
-StaHandle OpenDesign::Release() {
-    const StaHandle h = handle_;
-    handle_ = 0;
-    return h;
-}
 
 std::optional<int> OpenDesign::Open(const QStringList& arguments, const char* usage,
                                     const char* description, bool needsSeriesMode,
@@ -109,14 +97,15 @@ std::optional<int> OpenDesign::Open(const QStringList& arguments, const char* us
         }
     }
     const std::string path = LocalPath(parser.positionalArguments().front());
-    handle_ = readOnly ? StaOpenFileReadOnly(path.c_str()) : StaOpenFile(path.c_str());
-    if (handle_ == 0) {
-        return CliFail(io, CliFileError, {StaLastError()});
+    file_ =
+        readOnly ? StaFileHandle::OpenReadOnly(path.c_str()) : StaFileHandle::Open(path.c_str());
+    if (!file_) {
+        return CliDataFileFailure(io);
     }
-    const int variables = StaGetNVars(handle_);
-    const auto names = VariableNames(handle_);
+    const int variables = StaGetNVars(file_.Get());
+    const auto names = VariableNames(file_.Get());
     if (variables < 0 || !names) {
-        return CliFail(io, CliFileError, {StaLastError()});
+        return CliDataFileFailure(io);
     }
     if (!firstFactor) {
         // The factors' own names decide where they stand, whatever their place.
@@ -128,7 +117,7 @@ std::optional<int> OpenDesign::Open(const QStringList& arguments, const char* us
             return std::nullopt;
         }
         if (variables != factors) {
-            const std::string hint = RowNumberHint(handle_);
+            const std::string hint = RowNumberHint(file_.Get());
             return CliFail(io, CliBadValues,
                            {"a fájlban " + std::to_string(variables) + " változó van, a faktorok " +
                                 "száma " + std::to_string(factors),

@@ -14,12 +14,7 @@
 // An open design file with its factor columns; closes it unchanged unless released.
 class OpenDesign {
 public:
-    OpenDesign() = default;
-    ~OpenDesign();
-    OpenDesign(const OpenDesign&) = delete;
-    OpenDesign& operator=(const OpenDesign&) = delete;
-
-    StaHandle Handle() const { return handle_; }
+    StaHandle Handle() const { return file_.Get(); }
     // Where the factors stand: by their names x1..xn where the file names them all, else by
     // position.
     const FactorColumns& Columns() const { return columns_; }
@@ -28,7 +23,7 @@ public:
     // The student's identifier in a build with student variants; empty otherwise.
     const QString& StudentId() const { return studentId_; }
     // The caller takes over closing the file.
-    StaHandle Release();
+    StaHandle Release() { return file_.Release(); }
 
     // Parses "SUBCOMMAND DESIGN.sta [--first-factor N] [-q]", loads the configuration into
     // `experiment`, opens the design (for reading only when `readOnly`) and resolves where its
@@ -40,7 +35,7 @@ public:
                             CliStreams& io, bool readOnly = false);
 
 private:
-    StaHandle handle_ = 0;
+    StaFileHandle file_; // only read: given up without a commit unless released
     FactorColumns columns_;
     bool quiet_ = false;
     QString studentId_;

@@ -2,6 +2,7 @@
 
 #include "CliMessages.h"
 #include "CliParser.h"
+#include "DataFileFailure.h"
 #include "StaMessages.h"
 
 #include <sys/stat.h>
@@ -62,7 +63,7 @@ int ConvertDataFile(const ConversionRequest& request, CliStreams& io) {
     // Read only: a read-only input, or one in a read-only folder, converts as well.
     const StaHandle h = StaOpenFileReadOnly(request.input.c_str());
     if (h == 0) {
-        return CliFail(io, CliFileError, {StaLastError()});
+        return CliDataFileFailure(io);
     }
     if (const std::string note = StaReadingNote(h); !note.empty()) {
         CliNote(io, {"megjegyzés: " + CliQuotedPath(request.input) + ": " + note});
@@ -75,13 +76,13 @@ int ConvertDataFile(const ConversionRequest& request, CliStreams& io) {
         io.out.flush();
         // errno still tells why the output failed: report it before anything else runs.
         const int reported = io.out.fail() ? ReportOutputFailure(io) : CliSuccess;
-        const std::string error = StaLastError();
+        const FileResult error = StaLastFailure();
         StaCloseFile(h);
         if (reported != CliSuccess) {
             return reported;
         }
         if (status != StaOk) {
-            return CliFail(io, CliFileError, {error});
+            return CliDataFileFailure(io, error);
         }
         return CliSuccess;
     }
@@ -90,10 +91,10 @@ int ConvertDataFile(const ConversionRequest& request, CliStreams& io) {
     options.csvStyle = csvStyle;
     options.replace = request.replace;
     const StaStatus status = StaSaveCopyAs(h, request.output.c_str(), options);
-    const std::string error = StaLastError();
+    const FileResult error = StaLastFailure();
     StaCloseFile(h); // nothing changed: the input stays as it was
     if (status != StaOk) {
-        return CliFail(io, CliFileError, {error});
+        return CliDataFileFailure(io, error);
     }
     return CliSuccess;
 }

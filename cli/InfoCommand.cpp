@@ -2,6 +2,7 @@
 #include "CliMessages.h"
 #include "CliParser.h"
 #include "ConfigText.h"
+#include "DataFileFailure.h"
 #include "RowNumberHint.h"
 #include "StaFile.h"
 #include "StandardStreamFiles.h"
@@ -42,7 +43,7 @@ std::string FactorColumnsNote(StaHandle h, const CliStreams& io) {
 int ShowInfo(const std::string& path, CliStreams& io) {
     const StaHandle h = StaOpenFileReadOnly(path.c_str());
     if (h == 0) {
-        return CliFail(io, CliFileError, {StaLastError()});
+        return CliDataFileFailure(io);
     }
     std::ostringstream text;
     const int variables = StaGetNVars(h);
@@ -55,10 +56,10 @@ int ShowInfo(const std::string& path, CliStreams& io) {
     bool ok = variables >= 0;
     // An int counter: a file may hold 32,767 variables, the most a 16-bit number reaches.
     for (int v = 1; ok && v <= variables; ++v) {
-        char name[StaMaxNameBytes + 1];
-        ok = StaGetVarName(h, static_cast<std::int16_t>(v), name, sizeof name) == StaOk;
+        const std::optional<std::string> name = StaVariableName(h, static_cast<std::int16_t>(v));
+        ok = name.has_value();
         // A name is shown as text: control characters in it cannot steer the terminal.
-        text << std::setw(6) << v << "  " << CliEcho(name) << "\n";
+        text << std::setw(6) << v << "  " << CliEcho(name.value_or(std::string())) << "\n";
     }
     if (ok) {
         if (const std::string note = FactorColumnsNote(h, io); !note.empty()) {
@@ -67,10 +68,10 @@ int ShowInfo(const std::string& path, CliStreams& io) {
             text << "Megjegyzés: " << hint << "\n";
         }
     }
-    const std::string error = ok ? std::string() : StaLastError();
+    const FileResult error = ok ? FileResult{} : StaLastFailure();
     StaCloseFile(h);
     if (!ok) {
-        return CliFail(io, CliFileError, {error});
+        return CliDataFileFailure(io, error);
     }
     io.out << text.str();
     io.out.flush();

@@ -27,11 +27,11 @@ std::string RowNumberHint(StaHandle handle) {
     if (StaGetNVars(handle) < 2) {
         return {};
     }
-    char name[StaMaxNameBytes + 1] = {};
-    if (StaGetVarName(handle, 1, name, sizeof name) != StaOk) {
+    const std::optional<std::string> name = StaVariableName(handle, 1);
+    if (!name) {
         return {};
     }
-    const bool unnamed = Blank(name);
+    const bool unnamed = Blank(*name);
     if (!unnamed && !HoldsCaseNumbers(handle, StaGetNCases(handle))) {
         return {};
     }

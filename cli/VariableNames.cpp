@@ -7,11 +7,12 @@ std::optional<std::vector<QString>> VariableNames(StaHandle handle) {
     }
     std::vector<QString> names;
     for (int v = 1; v <= variables; ++v) {
-        char name[StaMaxNameBytes + 1] = {};
-        if (StaGetVarName(handle, static_cast<std::int16_t>(v), name, sizeof name) != StaOk) {
+        const std::optional<std::string> name =
+            StaVariableName(handle, static_cast<std::int16_t>(v));
+        if (!name) {
             return std::nullopt;
         }
-        names.push_back(QString::fromUtf8(name));
+        names.push_back(QString::fromStdString(*name));
     }
     return names;
 }

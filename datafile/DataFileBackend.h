@@ -15,6 +15,9 @@
 #include <memory>
 #include <string>
 
+// How a file is opened: for changes, locked exclusively; or for reading only, shared.
+enum class StaAccess { ReadWrite, ReadOnly };
+
 class DataFileBackend {
 public:
     virtual ~DataFileBackend() = default;
@@ -31,11 +34,11 @@ public:
     // Writes what changed since the last commit, durably. On failure the file keeps its last
     // committed state, the table keeps its changes, and `error` says why (in Hungarian, with
     // the file's name).
-    virtual StaStatus Commit(std::string& error) = 0;
+    virtual StaStatus Commit(FileResult& error) = 0;
     // Drops the changes since the last commit: the table is the file's again.
-    virtual StaStatus Reload(std::string& error) = 0;
+    virtual StaStatus Reload(FileResult& error) = 0;
     // The last commit before the handle goes; a file created to appear at close appears now.
-    virtual StaStatus Close(std::string& error) { return Commit(error); }
+    virtual StaStatus Close(FileResult& error) { return Commit(error); }
 
     // The file on disk now; a save that replaces the file changes it.
     virtual StaFileIdentity Identity() const = 0;

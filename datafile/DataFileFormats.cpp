@@ -209,7 +209,7 @@ const char* FormatExtension(StaFileFormat format) {
 }
 
 std::unique_ptr<DataFileBackend> OpenDataFileBackend(const std::string& path, StaFileFormat format,
-                                                     StaAccess access, std::string& error) {
+                                                     StaAccess access, FileResult& error) {
     switch (format) {
     case StaFileFormat::Sta:
         break;
@@ -226,7 +226,7 @@ std::unique_ptr<DataFileBackend> CreateDataFileBackend(const std::string& path,
                                                        StaFileFormat format,
                                                        std::unique_ptr<StaTable> table,
                                                        bool atClose, bool replace,
-                                                       std::string& error) {
+                                                       FileResult& error) {
     switch (format) {
     case StaFileFormat::Sta:
         break;
@@ -241,7 +241,7 @@ std::unique_ptr<DataFileBackend> CreateDataFileBackend(const std::string& path,
 }
 
 StaStatus WriteNewDataFile(const StaTable& table, const std::string& path, StaFileFormat format,
-                           const CsvDialect* dialect, bool replace, std::string& error) {
+                           const CsvDialect* dialect, bool replace, FileResult& error) {
     switch (format) {
     case StaFileFormat::Sta:
         break;

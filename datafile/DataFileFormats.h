@@ -5,7 +5,6 @@
 #pragma once
 
 #include "DataFileBackend.h"
-#include "StaStore.h"
 
 #include <memory>
 #include <string>
@@ -31,7 +30,7 @@ bool RefuseNewFileName(const std::string& path, std::string& reason);
 const char* FormatExtension(StaFileFormat format);
 
 std::unique_ptr<DataFileBackend> OpenDataFileBackend(const std::string& path, StaFileFormat format,
-                                                     StaAccess access, std::string& error);
+                                                     StaAccess access, FileResult& error);
 
 // A new file at `path` holding `table` (replacing what is there), open and locked. With
 // `atClose` the file appears only when the backend is closed, and an existing one is refused
@@ -40,10 +39,10 @@ std::unique_ptr<DataFileBackend> CreateDataFileBackend(const std::string& path,
                                                        StaFileFormat format,
                                                        std::unique_ptr<StaTable> table,
                                                        bool atClose, bool replace,
-                                                       std::string& error);
+                                                       FileResult& error);
 
 // Writes `table` as a new file at `path` without opening it. `dialect` is used for CSV (null:
 // the plain dialect). Without `replace` an existing file is kept and the write fails. `error`
 // names the file.
 StaStatus WriteNewDataFile(const StaTable& table, const std::string& path, StaFileFormat format,
-                           const CsvDialect* dialect, bool replace, std::string& error);
+                           const CsvDialect* dialect, bool replace, FileResult& error);

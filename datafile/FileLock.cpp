@@ -27,8 +27,7 @@ bool FileLocksUnsupported(int error) {
 }
 
 std::string FileInUseMessage(const std::string& path, const char* action) {
-    return "A(z) " + StaMessage::Quoted(path) + " fájlt egy másik program használja, ezért " +
-           action + ".";
+    return StaMessage::InUse(path, "fájlt", action);
 }
 
 FileLock::FileLock(int fd, std::string path, FileLockMode mode, StaFileIdentity identity)
@@ -80,9 +79,10 @@ FileResult FileLock::LockFound(const FileTarget& target, FileLockMode mode, bool
     const std::string& path = target.Given();
     // Another descriptor of a file that SQLite holds here would drop SQLite's locks on close.
     if (StaHoldsFile(target.Identity())) {
-        return {FileProblem::InUse, "A(z) " + StaMessage::Quoted(path) +
-                                        " fájl meg van nyitva ebben a programban, ezért " + action +
-                                        "."};
+        return {
+            FileProblem::OpenHere,
+            StaMessage::OpenIn(path, "fájl", std::string("ebben a programban, ezért ") + action) +
+                "."};
     }
     constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     const int folderFd = target.FolderDescriptor();
@@ -95,7 +95,7 @@ FileResult FileLock::LockFound(const FileTarget& target, FileLockMode mode, bool
     }
     if (fd < 0) {
         const int error = errno;
-        return {FileProblemOf(error), FileFailureMessage(path, action, error)};
+        return {StaMessage::SystemProblem(error), FileFailureMessage(path, action, error)};
     }
     struct stat opened {};
     if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
@@ -113,7 +113,7 @@ FileResult FileLock::LockFound(const FileTarget& target, FileLockMode mode, bool
     }
     if (error != 0 && !FileLocksUnsupported(error)) {
         close(fd);
-        return {FileProblemOf(error), FileFailureMessage(path, action, error)};
+        return {StaMessage::SystemProblem(error), FileFailureMessage(path, action, error)};
     }
     lock = FileLock(fd, path, exclusive ? FileLockMode::Exclusive : FileLockMode::Shared,
                     target.Identity());

@@ -64,26 +64,6 @@ std::string FileFailureMessage(const std::string& path, const char* action, int 
            ".";
 }
 
-FileProblem FileProblemOf(int error) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return FileProblem::Missing;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return FileProblem::NoPermission;
-    case ENAMETOOLONG:
-        return FileProblem::TooLong;
-    case EISDIR:
-        return FileProblem::NotRegular;
-    case EEXIST:
-        return FileProblem::Exists;
-    default:
-        return FileProblem::Failed;
-    }
-}
-
 FileTarget::FileTarget(FileTarget&& other) noexcept
     : given_(std::move(other.given_))
     , folder_(std::move(other.folder_))
@@ -129,7 +109,8 @@ FileResult FileTarget::Resolve(const std::string& path, const char* action) {
         return {FileProblem::Missing, "Nincs megadva a fájl neve."};
     }
     auto failure = [&](int error) {
-        return FileResult{FileProblemOf(error), FileFailureMessage(path, "nem érhető el", error)};
+        return FileResult{StaMessage::SystemProblem(error),
+                          FileFailureMessage(path, "nem érhető el", error)};
     };
     std::string folderPath;
     Split(path, folderPath, name_);

@@ -51,7 +51,5 @@ private:
 
 // "A(z) „path” fájl <action>: <reason>."
 std::string FileFailureMessage(const std::string& path, const char* action, int error);
-// The kind of failure a system call's errno stands for.
-FileProblem FileProblemOf(int error);
 // What a file that is not a regular one is, in Hungarian words ("egy csővezeték (FIFO)").
 std::string FileKindWords(mode_t mode);

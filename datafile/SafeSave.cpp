@@ -117,7 +117,8 @@ const char* SafeSave::Action() const {
 }
 
 FileResult SafeSave::Fail(int error) {
-    FileResult result{FileProblemOf(error), FileFailureMessage(target_.Given(), Action(), error)};
+    FileResult result{StaMessage::SystemProblem(error),
+                      FileFailureMessage(target_.Given(), Action(), error)};
     if (replacing_) {
         result.message += " A meglévő fájl változatlan maradt.";
     }
@@ -291,7 +292,7 @@ FileResult SafeSave::Commit() {
     if (existing_ == ExistingFile::Refuse && NoReplaceUnsupported(placed)) {
         placed = PlaceOverReservedName(folderFd, name);
         if (placed != 0 && placed != EEXIST) {
-            FileResult result{FileProblemOf(placed),
+            FileResult result{StaMessage::SystemProblem(placed),
                               FileFailureMessage(path, Action(), placed) +
                                   " Ez a fájlrendszer nem tud új fájlt úgy a helyére tenni, hogy "
                                   "egy közben megjelent fájlt ne írjon felül, és a név lefoglalása "
@@ -322,11 +323,12 @@ FileResult SafeSave::Commit() {
             close(fd_);
             fd_ = -1;
             oldLock_.Release();
-            return {FileProblemOf(syncError), FileFailureMessage(path, Action(), syncError)};
+            return {StaMessage::SystemProblem(syncError),
+                    FileFailureMessage(path, Action(), syncError)};
         }
         // The old file is gone already; the new one stays, and the user learns its state.
         Publish(path);
-        return {FileProblemOf(syncError),
+        return {StaMessage::SystemProblem(syncError),
                 "A(z) " + Quoted(path) + " fájl a helyére került, de a mappája nem írható ki a " +
                     "lemezre (" + StaMessage::SystemReason(syncError) +
                     "); áramszünet esetén a korábbi állapot térhet vissza."};

@@ -1,5 +1,6 @@
 #include "SpreadsheetLocks.h"
 
+#include "FileResult.h"
 #include "StaFileSystem.h"
 #include "StaMessages.h"
 #include "TextEcho.h"
@@ -63,14 +64,13 @@ SpreadsheetLock FindSpreadsheetLock(const std::string& path) {
 
 std::string SpreadsheetLockMessage(const std::string& path, const SpreadsheetLock& lock,
                                    const char* action) {
-    const std::string article = lock.program == "Excel" ? "az " : "a ";
-    std::string text = "A(z) " + StaMessage::Quoted(path) + " adatfájl meg van nyitva " + article +
-                       lock.program + " programban";
+    const std::string program = WithArticle(lock.program);
+    std::string text = StaMessage::OpenIn(path, "adatfájl", program + " programban");
     if (!lock.owner.empty()) {
         text += " (" + EchoText(lock.owner) + ")";
     }
-    text += ", " + std::string(action) + ". Zárja be ott, és próbálja újra; ha " + article +
-            lock.program + " már nem fut, törölje a(z) " + StaMessage::Quoted(Name(lock.lockFile)) +
+    text += ", " + std::string(action) + ". Zárja be ott, és próbálja újra; ha " + program +
+            " már nem fut, törölje a(z) " + StaMessage::Quoted(Name(lock.lockFile)) +
             " zárolási fájlt.";
     return text;
 }

@@ -12,14 +12,17 @@
 #include "StaOpenFiles.h"
 #include "StaSqliteBackend.h"
 #include "StaTesting.h"
+#include "TextEncoding.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,13 +39,19 @@ struct OpenFile {
 // The program keeps one file open at a time, so a short list searched in order is enough.
 std::vector<std::unique_ptr<OpenFile>> openFiles;
 StaHandle nextHandle = 1;
-std::string lastError;
-std::string lastErrorProgram;
+FileResult lastFailure;
 
-StaStatus Fail(StaStatus status, std::string message) {
-    lastError = std::move(message);
-    lastErrorProgram.clear();
+StaStatus Fail(StaStatus status, FileResult failure) {
+    lastFailure = std::move(failure);
     return status;
+}
+
+// A refused call: the status tells the kind.
+StaStatus Fail(StaStatus status, std::string message) {
+    const FileProblem problem = status == StaErrMemory     ? FileProblem::OutOfMemory
+                                : status == StaErrReadOnly ? FileProblem::ReadOnly
+                                                           : FileProblem::Refused;
+    return Fail(status, FileResult{problem, std::move(message)});
 }
 
 OpenFile* Find(StaHandle handle) {
@@ -72,8 +81,9 @@ bool IsOpenHere(const StaPathInfo& info) {
     return false;
 }
 
-std::string AlreadyOpenMessage(const std::string& path) {
-    return "A(z) " + Quoted(path) + " adatfájl már meg van nyitva ebben a programban.";
+FileResult AlreadyOpen(const std::string& path) {
+    return {FileProblem::OpenHere,
+            StaMessage::OpenIn(path, "adatfájl már", "ebben a programban") + "."};
 }
 
 StaStatus CheckWritable(const OpenFile& file) {
@@ -117,7 +127,7 @@ StaStatus GrowthStatus(StaGrowth growth, std::int64_t cases, std::size_t variabl
                                   std::to_string(variables) + " változó adataihoz.");
 }
 
-// A spreadsheet program that has the file open is named in the message and remembered.
+// A spreadsheet program that has the file open is named in the failure.
 bool HeldBySpreadsheet(const std::string& path, StaFileFormat format, const char* action) {
     if (format == StaFileFormat::Sta) {
         return false;
@@ -126,8 +136,8 @@ bool HeldBySpreadsheet(const std::string& path, StaFileFormat format, const char
     if (!lock.found) {
         return false;
     }
-    Fail(StaErrIo, SpreadsheetLockMessage(path, lock, action));
-    lastErrorProgram = lock.program;
+    Fail(StaErrIo, FileResult{FileProblem::OpenInSpreadsheet,
+                              SpreadsheetLockMessage(path, lock, action), lock.program});
     return true;
 }
 
@@ -154,24 +164,25 @@ StaHandle OpenWith(const char* path, StaAccess access) {
     }
     // Reading the header of a file we already hold would drop its lock: refuse before that.
     if (IsOpenHere(StaExaminePath(path))) {
-        Fail(StaErrIo, AlreadyOpenMessage(path));
+        Fail(StaErrIo, AlreadyOpen(path));
         return 0;
     }
     // Opening a FIFO waits for a writer, a device may never end: refused before any open.
     if (struct stat st{}; stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
-        Fail(StaErrIo, "A(z) " + Quoted(path) + " nem közönséges fájl, hanem " +
-                           FileKindWords(st.st_mode) + ", ezért nem nyitható meg.");
+        Fail(StaErrIo, FileResult{FileProblem::NotRegular,
+                                  "A(z) " + Quoted(path) + " nem közönséges fájl, hanem " +
+                                      FileKindWords(st.st_mode) + ", ezért nem nyitható meg."});
         return 0;
     }
     const DataFileKind kind = RecognizeDataFile(path);
     if (!kind.readable) {
-        Fail(StaErrIo, kind.refusal);
+        Fail(StaErrIo, FileResult{FileProblem::NotDataFile, kind.refusal});
         return 0;
     }
     if (HeldBySpreadsheet(path, kind.format, "ezért nem nyitható meg")) {
         return 0;
     }
-    std::string error;
+    FileResult error;
     std::unique_ptr<DataFileBackend> backend =
         OpenDataFileBackend(path, kind.format, access, error);
     if (backend == nullptr) {
@@ -193,12 +204,14 @@ StaHandle CreateWith(std::int16_t variableCount, std::int32_t caseCount, const c
     }
     const std::string target = path;
     auto cannotCreate = [&](const std::string& reason) {
-        Fail(StaErrIo, "A(z) " + Quoted(target) + " adatfájl nem hozható létre: " + reason + ".");
+        Fail(StaErrIo,
+             FileResult{FileProblem::Refused,
+                        "A(z) " + Quoted(target) + " adatfájl nem hozható létre: " + reason + "."});
         return 0;
     };
     const StaPathInfo info = StaExaminePath(target);
     if (IsOpenHere(info)) {
-        Fail(StaErrIo, AlreadyOpenMessage(target));
+        Fail(StaErrIo, AlreadyOpen(target));
         return 0;
     }
     std::string reason;
@@ -216,7 +229,7 @@ StaHandle CreateWith(std::int16_t variableCount, std::int32_t caseCount, const c
         GrowthStatus(StaGrowth::OutOfMemory, caseCount, static_cast<std::size_t>(variableCount));
         return 0;
     }
-    std::string error;
+    FileResult error;
     std::unique_ptr<DataFileBackend> backend =
         CreateDataFileBackend(target, format, std::move(table), atClose, replace, error);
     if (backend == nullptr) {
@@ -251,7 +264,7 @@ StaHandle StaOpenFromBytesForTesting(const void* bytes, std::size_t size) {
         Fail(StaErrArgument, "Hiányzik az adatfájl tartalma.");
         return 0;
     }
-    std::string error;
+    FileResult error;
     std::unique_ptr<DataFileBackend> backend =
         StaSqliteBackend::OpenBytes(bytes, size, "(memória)", error);
     if (backend == nullptr) {
@@ -275,7 +288,7 @@ StaStatus StaCloseFile(StaHandle handle) {
     if (file == nullptr) {
         return StaErrHandle;
     }
-    std::string error;
+    FileResult error;
     const StaStatus status = file->backend->Close(error);
     // Removes an unpublished temporary along with the handle.
     std::erase_if(openFiles, [file](const auto& f) { return f.get() == file; });
@@ -298,7 +311,7 @@ StaStatus StaFlush(StaHandle handle) {
     if (file == nullptr) {
         return StaErrHandle;
     }
-    std::string error;
+    FileResult error;
     const StaStatus status = file->backend->Commit(error);
     return status == StaOk ? StaStatus{StaOk} : Fail(status, std::move(error));
 }
@@ -311,7 +324,7 @@ StaStatus StaDiscardChanges(StaHandle handle) {
     if (!TableOf(*file).AnyDirty()) {
         return StaOk;
     }
-    std::string error;
+    FileResult error;
     const StaStatus status = file->backend->Reload(error);
     return status == StaOk ? StaStatus{StaOk} : Fail(status, std::move(error));
 }
@@ -425,21 +438,7 @@ namespace {
 // Length of the UTF-8 character starting at text[i], or 1 for a byte that does not start a
 // valid sequence (names in another 8-bit code page are cut byte by byte).
 std::size_t CharacterLength(const std::string& text, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80                   ? 1
-                         : lead >= 0xF0 && lead < 0xF5 ? 4
-                         : lead >= 0xE0                ? 3
-                         : lead >= 0xC2 && lead < 0xE0 ? 2
-                                                       : 1;
-    if (length == 1 || i + length > text.size()) {
-        return 1;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-            return 1;
-        }
-    }
-    return length;
+    return std::max<std::size_t>(1, Utf8CharacterLength(text, i));
 }
 
 } // namespace
@@ -513,11 +512,11 @@ StaStatus StaGetData(StaHandle handle, std::int16_t variable, std::int32_t caseN
 }
 
 std::string StaLastError() {
-    return lastError;
+    return lastFailure.message;
 }
 
-std::string StaLastErrorProgram() {
-    return lastErrorProgram;
+FileResult StaLastFailure() {
+    return lastFailure;
 }
 
 StaFileFormat StaFormatForPath(const char* path) {
@@ -577,8 +576,9 @@ StaStatus StaSaveCopyAs(StaHandle handle, const char* path, const StaCopyOptions
     }
     const std::string target = path;
     const auto cannotWrite = [&](const std::string& reason) {
-        return Fail(StaErrIo,
-                    "A(z) " + Quoted(target) + " adatfájl nem hozható létre: " + reason + ".");
+        return Fail(StaErrIo, FileResult{FileProblem::Refused,
+                                         "A(z) " + Quoted(target) +
+                                             " adatfájl nem hozható létre: " + reason + "."});
     };
     // Folders, devices and pipes are refused by SafeSave, which names what they are.
     const StaPathInfo info = StaExaminePath(target);
@@ -586,7 +586,7 @@ StaStatus StaSaveCopyAs(StaHandle handle, const char* path, const StaCopyOptions
         return cannotWrite("ez maga a forrásfájl");
     }
     if (IsOpenHere(info)) {
-        return Fail(StaErrIo, AlreadyOpenMessage(target));
+        return Fail(StaErrIo, AlreadyOpen(target));
     }
     std::string reason;
     if (RefuseNewFileName(target, reason)) {
@@ -597,7 +597,7 @@ StaStatus StaSaveCopyAs(StaHandle handle, const char* path, const StaCopyOptions
         return StaErrIo;
     }
     const CsvDialect dialect = DialectOf(options.csvStyle);
-    std::string error;
+    FileResult error;
     if (WriteNewDataFile(TableOf(*file), target, options.format, &dialect, options.replace,
                          error) != StaOk) {
         return Fail(StaErrIo, std::move(error));
@@ -614,7 +614,45 @@ StaStatus StaWriteCsv(StaHandle handle, StaCsvStyle style,
     SinkOutput out(sink);
     std::string reason;
     if (!WriteNewCsv(TableOf(*file), DialectOf(style), out, reason)) {
-        return Fail(StaErrIo, "A CSV nem írható ki: " + reason + ".");
+        return Fail(StaErrIo,
+                    FileResult{FileProblem::Failed, "A CSV nem írható ki: " + reason + "."});
     }
     return StaOk;
+}
+
+std::optional<std::string> StaVariableName(StaHandle handle, std::int16_t variable) {
+    char name[StaMaxNameBytes + 1] = {};
+    if (StaGetVarName(handle, variable, name, sizeof name) != StaOk) {
+        return std::nullopt;
+    }
+    return std::string(name);
+}
+
+StaFileHandle::StaFileHandle(StaFileHandle&& other) noexcept
+    : handle_(std::exchange(other.handle_, 0)) {}
+
+StaFileHandle& StaFileHandle::operator=(StaFileHandle&& other) noexcept {
+    if (this != &other) {
+        Abandon();
+        handle_ = std::exchange(other.handle_, 0);
+    }
+    return *this;
+}
+
+StaFileHandle::~StaFileHandle() {
+    Abandon();
+}
+
+StaStatus StaFileHandle::Close() {
+    return StaCloseFile(std::exchange(handle_, 0));
+}
+
+void StaFileHandle::Abandon() noexcept {
+    if (handle_ != 0) {
+        StaAbandonFile(std::exchange(handle_, 0));
+    }
+}
+
+StaHandle StaFileHandle::Release() noexcept {
+    return std::exchange(handle_, 0);
 }

@@ -6,7 +6,7 @@
 // one case. Every operation works the same on every format.
 //
 // Handles are positive 32-bit numbers; 0 means that an open or create failed. Every other
-// operation returns a status: StaOk (0) or a negative StaError code, and StaLastError() then
+// operation returns a status: StaOk (0) or a negative StaError code, and StaLastFailure() then
 // says what went wrong, in Hungarian, for the user. Counts are returned directly and are
 // negative (an StaError code) on failure.
 //
@@ -25,9 +25,12 @@
 // Not thread-safe: the program uses it from one thread.
 #pragma once
 
+#include "FileResult.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -80,6 +83,9 @@ StaStatus StaSetVarName(StaHandle handle, std::int16_t variable, const char* nam
 // Writes the NUL-ended name into buffer, cut at a whole character when it does not fit.
 StaStatus StaGetVarName(StaHandle handle, std::int16_t variable, char* buffer,
                         std::size_t bufferSize);
+// The name as StaGetVarName gives it into StaMaxNameBytes + 1 bytes (a longer name of a CSV
+// file or workbook cut at a whole character); nullopt on failure.
+std::optional<std::string> StaVariableName(StaHandle handle, std::int16_t variable);
 
 StaStatus StaSetData(StaHandle handle, std::int16_t variable, std::int32_t caseNumber,
                      double value);
@@ -87,11 +93,11 @@ StaStatus StaSetData(StaHandle handle, std::int16_t variable, std::int32_t caseN
 StaStatus StaGetData(StaHandle handle, std::int16_t variable, std::int32_t caseNumber,
                      double* value);
 
-// The text of the last failure of any operation.
+// The last failure of any operation: its kind, its text, and when a spreadsheet program has
+// the file open, that program ("LibreOffice" or "Excel").
+FileResult StaLastFailure();
+// The text of the last failure alone.
 std::string StaLastError();
-// When the last failure was that a spreadsheet program has the file open: that program
-// ("LibreOffice" or "Excel"); otherwise empty.
-std::string StaLastErrorProgram();
 
 enum class StaFileFormat { Sta, Csv, Xlsx, Ods };
 
@@ -123,3 +129,34 @@ StaStatus StaSaveCopyAs(StaHandle handle, const char* path, const StaCopyOptions
 // writing and fails).
 StaStatus StaWriteCsv(StaHandle handle, StaCsvStyle style,
                       const std::function<bool(std::string_view)>& sink);
+
+// Owns one open handle. Destroying it abandons the file (StaAbandonFile: nothing is written);
+// Close commits and reports. Move-only.
+class StaFileHandle {
+public:
+    StaFileHandle() = default;
+    explicit StaFileHandle(StaHandle handle) noexcept
+        : handle_(handle) {}
+    StaFileHandle(StaFileHandle&& other) noexcept;
+    StaFileHandle& operator=(StaFileHandle&& other) noexcept;
+    StaFileHandle(const StaFileHandle&) = delete;
+    StaFileHandle& operator=(const StaFileHandle&) = delete;
+    ~StaFileHandle();
+
+    static StaFileHandle Open(const char* path) { return StaFileHandle(StaOpenFile(path)); }
+    static StaFileHandle OpenReadOnly(const char* path) {
+        return StaFileHandle(StaOpenFileReadOnly(path));
+    }
+
+    StaHandle Get() const { return handle_; }
+    explicit operator bool() const { return handle_ != 0; }
+    // StaCloseFile: commits; the handle is gone whatever it returns.
+    StaStatus Close();
+    // Gives the file up unchanged now.
+    void Abandon() noexcept;
+    // The caller takes over the handle.
+    StaHandle Release() noexcept;
+
+private:
+    StaHandle handle_ = 0;
+};

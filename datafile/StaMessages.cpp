@@ -1,5 +1,8 @@
 #include "StaMessages.h"
 
+#include "FileResult.h"
+#include "TextEncoding.h"
+
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -10,6 +13,9 @@ namespace StaMessage {
 
 namespace {
 
+// Another program holds the file: said both as a sentence and as a reason.
+constexpr const char* InUseWords = "egy másik program használja";
+
 void AppendEscaped(std::string& out, unsigned char byte) {
     char hex[5];
     std::snprintf(hex, sizeof hex, "\\x%02X", byte);
@@ -19,35 +25,14 @@ void AppendEscaped(std::string& out, unsigned char byte) {
 } // namespace
 
 std::size_t Utf8Length(const std::string& text, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    std::uint32_t min = 0;
-    if (lead >= 0xC2 && lead < 0xE0) {
-        length = 2;
-        min = 0x80;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-        length = 3;
-        min = 0x800;
-    } else if (lead >= 0xF0 && lead < 0xF5) {
-        length = 4;
-        min = 0x10000;
-    } else {
+    const std::size_t length = Utf8CharacterLength(text, i);
+    if (length < 2) {
         return 0;
     }
-    if (i + length > text.size()) {
+    // C2 80 to C2 9F: the C1 control characters, shown escaped like the C0 ones.
+    if (static_cast<unsigned char>(text[i]) == 0xC2 &&
+        static_cast<unsigned char>(text[i + 1]) < 0xA0) {
         return 0;
-    }
-    std::uint32_t code = lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) {
-            return 0;
-        }
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ||
-        (code >= 0x80 && code < 0xA0)) {
-        return 0; // overlong, out of range, a surrogate, or a C1 control character
     }
     return length;
 }
@@ -116,11 +101,78 @@ std::string SystemReason(int error) {
         return "túl sok szimbolikus hivatkozás van az útvonalban";
     case ETXTBSY:
     case EBUSY:
-        return "a fájlt egy másik program használja";
+        return std::string("a fájlt ") + InUseWords;
     case EXDEV:
         return "a fájl és a mappája különböző lemezen van";
     default:
         return "rendszerhiba (" + std::to_string(error) + ")";
+    }
+}
+
+FileProblem SystemProblem(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return FileProblem::Missing;
+    case EACCES:
+    case EPERM:
+        return FileProblem::NoPermission;
+    case EROFS:
+        return FileProblem::ReadOnly;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return FileProblem::DiskFull;
+    case ENOMEM:
+        return FileProblem::OutOfMemory;
+    case EBUSY:
+    case ETXTBSY:
+        return FileProblem::InUse;
+    case ENAMETOOLONG:
+        return FileProblem::TooLong;
+    case EISDIR:
+        return FileProblem::NotRegular;
+    case EEXIST:
+        return FileProblem::Exists;
+    default:
+        return FileProblem::Failed;
+    }
+}
+
+FileProblem SqliteProblem(int resultCode, int systemError) {
+    switch (resultCode) {
+    case SQLITE_READONLY_DBMOVED:
+        return FileProblem::Failed;
+    case SQLITE_READONLY_DIRECTORY:
+        return FileProblem::ReadOnly;
+    case SQLITE_CANTOPEN_FULLPATH:
+        return FileProblem::TooLong;
+    case SQLITE_IOERR_NOMEM:
+        return FileProblem::OutOfMemory;
+    default:
+        break;
+    }
+    switch (resultCode & 0xff) {
+    case SQLITE_FULL:
+        return FileProblem::DiskFull;
+    case SQLITE_NOMEM:
+        return FileProblem::OutOfMemory;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return FileProblem::InUse;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return FileProblem::Damaged;
+    case SQLITE_READONLY:
+        return FileProblem::ReadOnly;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return FileProblem::NoPermission;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+        return systemError != 0 ? SystemProblem(systemError) : FileProblem::Failed;
+    default:
+        return FileProblem::Failed;
     }
 }
 
@@ -150,7 +202,7 @@ std::string SqliteReason(int resultCode, int systemError) {
         return "nincs elég memória";
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return "a fájlt egy másik program használja";
+        return std::string("a fájlt ") + InUseWords;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return "a fájl sérült";
@@ -168,4 +220,25 @@ std::string SqliteReason(int resultCode, int systemError) {
     }
 }
 
+std::string InUse(const std::string& path, const char* noun, const char* action) {
+    return "A(z) " + Quoted(path) + " " + noun + " " + InUseWords + ", ezért " + action + ".";
+}
+
+std::string OpenIn(const std::string& path, const char* noun, const std::string& where) {
+    return "A(z) " + Quoted(path) + " " + noun + " meg van nyitva " + where;
+}
+
 } // namespace StaMessage
+
+std::string WithArticle(const std::string& word) {
+    // Hungarian takes "az" before a vowel sound; the capitals and small letters of the vowels.
+    static constexpr const char* vowels[] = {"A", "E", "I", "O", "U", "a", "e", "i", "o", "u",
+                                             "Á", "É", "Í", "Ó", "Ö", "Ő", "Ú", "Ü", "Ű", "á",
+                                             "é", "í", "ó", "ö", "ő", "ú", "ü", "ű"};
+    for (const char* vowel : vowels) {
+        if (word.starts_with(vowel)) {
+            return "az " + word;
+        }
+    }
+    return "a " + word;
+}

@@ -1,6 +1,7 @@
 #include "StaSqliteBackend.h"
 
 #include "StaFileSystem.h"
+#include "StaFileVetting.h"
 #include "StaMessages.h"
 #include "TextEcho.h"
 
@@ -8,25 +9,27 @@ namespace {
 
 using StaMessage::Quoted;
 
-std::string CannotCreateMessage(const std::string& path, const SafeSave& save,
-                                const std::string& reason) {
-    return "A(z) " + Quoted(path) + " adatfájl nem hozható létre: " + reason + "." +
-           (save.Replacing() ? " A meglévő fájl változatlan maradt." : "");
+FileResult CannotCreate(const std::string& path, const SafeSave& save, FileProblem problem,
+                        const std::string& reason) {
+    return {problem, "A(z) " + Quoted(path) + " adatfájl nem hozható létre: " + reason + "." +
+                         (save.Replacing() ? " A meglévő fájl változatlan maradt." : "")};
 }
 
 // A name longer than the file holds would make a file that no open accepts: refused before
 // anything is written (other formats carry longer names, and import copies them).
-bool NamesFit(const std::string& path, const StaTable& table, std::string& error) {
+bool NamesFit(const std::string& path, const StaTable& table, FileResult& error) {
     const std::vector<StaColumn>& columns = table.Columns();
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const std::string& name = columns[i].name;
         if (name.size() > StaMaxNameBytes) {
-            error = "A(z) " + Quoted(path) + " adatfájl nem hozható létre: a(z) " +
-                    std::to_string(i + 1) + ". változó neve („" + EchoText(name) +
-                    "”) túl hosszú (" + std::to_string(name.size()) +
-                    " bájt); egy .sta adatfájlban legfeljebb " + std::to_string(StaMaxNameBytes) +
-                    " bájt lehet. Rövidítse le a nevet, vagy válasszon .csv, .xlsx vagy .ods "
-                    "kimenetet.";
+            error.problem = FileProblem::Refused;
+            error.message =
+                "A(z) " + Quoted(path) + " adatfájl nem hozható létre: a(z) " +
+                std::to_string(i + 1) + ". változó neve („" + EchoText(name) + "”) túl hosszú (" +
+                std::to_string(name.size()) + " bájt); egy .sta adatfájlban legfeljebb " +
+                std::to_string(StaMaxNameBytes) +
+                " bájt lehet. Rövidítse le a nevet, vagy válasszon .csv, .xlsx vagy .ods "
+                "kimenetet.";
             return false;
         }
     }
@@ -36,37 +39,39 @@ bool NamesFit(const std::string& path, const StaTable& table, std::string& error
 // Starts a save of a new .sta file at `path` and writes `table` into its temporary, leaving
 // `db` open on it.
 bool StartNewFile(const std::string& path, ExistingFile existing, SafeSave& save,
-                  const StaTable& table, SqliteDb& db, std::string& error) {
+                  const StaTable& table, SqliteDb& db, FileResult& error) {
     if (!NamesFit(path, table, error)) {
         return false;
     }
     if (FileResult started = save.Begin(path, existing, SaveTemp::Named); !started.Ok()) {
-        error = std::move(started.message);
+        error = std::move(started);
         return false;
     }
-    if (StaStoreCheckPathLength(save.TargetPath(), error) != StaOk ||
-        StaStoreCheckPathLength(save.TempPath(), error) != StaOk) {
-        error = "A(z) " + Quoted(path) + " adatfájl nem hozható létre: túl hosszú az " +
-                "útvonal (az adatfájlok teljes útvonala legfeljebb " +
-                std::to_string(sqlite3_vfs_find(nullptr)->mxPathname) + " bájt lehet).";
+    if (StaVetPathLength(save.TargetPath(), error) != StaOk ||
+        StaVetPathLength(save.TempPath(), error) != StaOk) {
+        error = {FileProblem::TooLong,
+                 "A(z) " + Quoted(path) + " adatfájl nem hozható létre: túl hosszú az " +
+                     "útvonal (az adatfájlok teljes útvonala legfeljebb " +
+                     std::to_string(sqlite3_vfs_find(nullptr)->mxPathname) + " bájt lehet)."};
         return false;
     }
-    std::string reason;
+    FileResult reason;
     if (StaStoreWriteNew(save.TempPath(), table, db, reason) != StaOk) {
-        error = CannotCreateMessage(path, save, reason);
+        error = CannotCreate(path, save, reason.problem, reason.message);
         return false;
     }
     return true;
 }
 
 // Publishes a new file whose temporary `db` is open on.
-bool PublishNewFile(const std::string& path, SafeSave& save, SqliteDb& db, std::string& error) {
+bool PublishNewFile(const std::string& path, SafeSave& save, SqliteDb& db, FileResult& error) {
     if (const int rc = db.Close(); rc != SQLITE_OK) {
-        error = CannotCreateMessage(path, save, StaMessage::SqliteReason(rc, 0));
+        error = CannotCreate(path, save, StaMessage::SqliteProblem(rc, 0),
+                             StaMessage::SqliteReason(rc, 0));
         return false;
     }
     if (FileResult committed = save.Commit(); !committed.Ok()) {
-        error = std::move(committed.message);
+        error = std::move(committed);
         return false;
     }
     return true;
@@ -92,7 +97,7 @@ StaSqliteBackend::~StaSqliteBackend() {
 }
 
 std::unique_ptr<DataFileBackend> StaSqliteBackend::Open(const std::string& path, StaAccess access,
-                                                        std::string& error) {
+                                                        FileResult& error) {
     SqliteDb db;
     std::unique_ptr<StaTable> table;
     if (StaStoreOpen(path, db, table, error, access) != StaOk) {
@@ -104,7 +109,7 @@ std::unique_ptr<DataFileBackend> StaSqliteBackend::Open(const std::string& path,
 
 std::unique_ptr<DataFileBackend> StaSqliteBackend::OpenBytes(const void* bytes, std::size_t size,
                                                              const std::string& label,
-                                                             std::string& error) {
+                                                             FileResult& error) {
     SqliteDb db;
     std::unique_ptr<StaTable> table;
     if (StaStoreOpenBytes(bytes, size, label, db, table, error) != StaOk) {
@@ -115,7 +120,7 @@ std::unique_ptr<DataFileBackend> StaSqliteBackend::OpenBytes(const void* bytes, 
 }
 
 std::unique_ptr<DataFileBackend>
-StaSqliteBackend::Create(const std::string& path, const StaTable& table, std::string& error) {
+StaSqliteBackend::Create(const std::string& path, const StaTable& table, FileResult& error) {
     StaFileIdentity created;
     {
         SafeSave save;
@@ -129,8 +134,9 @@ StaSqliteBackend::Create(const std::string& path, const StaTable& table, std::st
     }
     std::unique_ptr<DataFileBackend> backend = Open(path, StaAccess::ReadWrite, error);
     if (backend != nullptr && backend->Identity() != created) {
-        error = "A(z) " + Quoted(path) +
-                " adatfájlt létrehozása után rögtön lecserélte egy másik program.";
+        error = {FileProblem::InUse,
+                 "A(z) " + Quoted(path) +
+                     " adatfájlt létrehozása után rögtön lecserélte egy másik program."};
         return nullptr;
     }
     return backend;
@@ -138,7 +144,7 @@ StaSqliteBackend::Create(const std::string& path, const StaTable& table, std::st
 
 std::unique_ptr<DataFileBackend> StaSqliteBackend::CreateOnClose(const std::string& path,
                                                                  std::unique_ptr<StaTable> table,
-                                                                 bool replace, std::string& error) {
+                                                                 bool replace, FileResult& error) {
     auto publish = std::make_unique<SafeSave>();
     SqliteDb db;
     if (!StartNewFile(path, replace ? ExistingFile::Replace : ExistingFile::Refuse, *publish,
@@ -155,7 +161,7 @@ std::unique_ptr<DataFileBackend> StaSqliteBackend::CreateOnClose(const std::stri
 }
 
 StaStatus StaSqliteBackend::WriteNew(const StaTable& table, const std::string& path, bool replace,
-                                     std::string& error) {
+                                     FileResult& error) {
     SafeSave save;
     SqliteDb db;
     if (!StartNewFile(path, replace ? ExistingFile::Replace : ExistingFile::Refuse, save, table, db,
@@ -170,11 +176,11 @@ std::string StaSqliteBackend::Description() const {
     return "a program saját adatfájlja (.sta, SQLite-adatbázis)";
 }
 
-StaStatus StaSqliteBackend::Commit(std::string& error) {
+StaStatus StaSqliteBackend::Commit(FileResult& error) {
     return StaStoreCommit(db_, *table_, path_, error);
 }
 
-StaStatus StaSqliteBackend::Close(std::string& error) {
+StaStatus StaSqliteBackend::Close(FileResult& error) {
     std::string reason;
     StaStatus status = StaStoreCommit(db_, *table_, path_, error, &reason);
     const int closed = db_.Close();
@@ -183,18 +189,19 @@ StaStatus StaSqliteBackend::Close(std::string& error) {
     }
     if (status == StaOk && closed != SQLITE_OK) {
         status = StaErrIo;
+        error.problem = StaMessage::SqliteProblem(closed, 0);
         reason = StaMessage::SqliteReason(closed, 0);
     }
     if (status != StaOk) {
-        error = CannotCreateMessage(path_, *publish_, reason);
+        error = CannotCreate(path_, *publish_, error.problem, reason);
     } else if (FileResult published = publish_->Commit(); !published.Ok()) {
         status = StaErrIo;
-        error = std::move(published.message);
+        error = std::move(published);
     }
     return status;
 }
 
-StaStatus StaSqliteBackend::Reload(std::string& error) {
+StaStatus StaSqliteBackend::Reload(FileResult& error) {
     if (!table_->AnyDirty()) {
         return StaOk;
     }

@@ -12,30 +12,30 @@ class StaSqliteBackend final : public DataFileBackend {
 public:
     // An existing file; nullptr with `error` on failure.
     static std::unique_ptr<DataFileBackend> Open(const std::string& path, StaAccess access,
-                                                 std::string& error);
+                                                 FileResult& error);
     // The bytes of a whole file held in memory (the fuzz targets); `label` names it.
     static std::unique_ptr<DataFileBackend> OpenBytes(const void* bytes, std::size_t size,
-                                                      const std::string& label, std::string& error);
+                                                      const std::string& label, FileResult& error);
     // A new file at `path` holding `table`, replacing what is there, then opened.
     static std::unique_ptr<DataFileBackend> Create(const std::string& path, const StaTable& table,
-                                                   std::string& error);
+                                                   FileResult& error);
     // A new file that appears at `path` only when Close succeeds; until then it is built in a
     // hidden temporary beside it and an existing file stays locked and unchanged.
     static std::unique_ptr<DataFileBackend> CreateOnClose(const std::string& path,
                                                           std::unique_ptr<StaTable> table,
-                                                          bool replace, std::string& error);
+                                                          bool replace, FileResult& error);
     // Writes all of `table` as a new file at `path`, which it replaces only with `replace`.
     static StaStatus WriteNew(const StaTable& table, const std::string& path, bool replace,
-                              std::string& error);
+                              FileResult& error);
 
     // Releases the file as last committed; an unpublished file leaves no trace.
     ~StaSqliteBackend() override;
 
     StaFileFormat Format() const override { return StaFileFormat::Sta; }
     std::string Description() const override;
-    StaStatus Commit(std::string& error) override;
-    StaStatus Reload(std::string& error) override;
-    StaStatus Close(std::string& error) override;
+    StaStatus Commit(FileResult& error) override;
+    StaStatus Reload(FileResult& error) override;
+    StaStatus Close(FileResult& error) override;
     StaFileIdentity Identity() const override { return identity_; }
     bool HeldBySqlite() const override { return true; }
 

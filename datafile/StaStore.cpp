@@ -1,6 +1,7 @@
 #include "StaStore.h"
 
 #include "StaFileSystem.h"
+#include "StaFileVetting.h"
 #include "StaFormat.h"
 #include "StaMessages.h"
 #include "StaSchema.h"
@@ -23,120 +24,10 @@ namespace {
 
 using StaMessage::Quoted;
 
-constexpr std::size_t HeaderSize = 100;
-constexpr char SqliteMagic[] = "SQLite format 3";
-
-std::uint32_t BigEndian32(const unsigned char* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-           std::uint32_t{p[3]};
-}
-
-std::string ForeignMessage(const std::string& path) {
-    return "A(z) " + Quoted(path) +
-           " egy másik program SQLite-adatbázisa, nem a Mérések szimulációja adatfájlja.";
-}
-
-std::string NewerMessage(const std::string& path, std::int64_t version) {
-    return "A(z) " + Quoted(path) + " adatfájl újabb formátumú (" + std::to_string(version) +
-           ". változat), mint amit ez a program olvasni tud (legfeljebb " +
-           std::to_string(StaFormatVersion) + ". változat).";
-}
-
-std::string DamagedMessage(const std::string& path) {
-    return "A(z) " + Quoted(path) + " adatfájl sérült, ezért nem nyitható meg.";
-}
-
-std::string WalMessage(const std::string& path) {
-    return "A(z) " + Quoted(path) +
-           " adatfájl WAL naplózási módban van, amelyet ez a program nem használ. Állítsa vissza "
-           "a szokásos módba (sqlite3 " +
-           StaMessage::Readable(path) + " \"PRAGMA journal_mode=DELETE\"), majd nyissa meg újra.";
-}
-
-std::string IoMessage(const std::string& path, const SqliteDb& db, int rc) {
-    return "A(z) " + Quoted(path) + " adatfájl olvasása vagy írása nem sikerült: " +
-           StaMessage::SqliteReason(rc, db.SystemErrno()) + ".";
-}
-
-// Checks the file's first 100 bytes before SQLite touches it, so that a foreign database is
-// never rolled back, converted or locked by us.
-StaStatus CheckHeaderBytes(const std::string& path, const unsigned char* header, std::size_t n,
-                           std::string& error) {
-    if (n == 0) {
-        error = "A(z) " + Quoted(path) + " fájl üres, nem adatfájl.";
-        return StaErrIo;
-    }
-    if (n < HeaderSize || std::memcmp(header, SqliteMagic, sizeof SqliteMagic) != 0) {
-        error = "A(z) " + Quoted(path) + " fájl nem adatfájl (nem SQLite-adatbázis).";
-        return StaErrIo;
-    }
-    if (static_cast<std::int32_t>(BigEndian32(&header[68])) != StaApplicationId) {
-        error = ForeignMessage(path);
-        return StaErrIo;
-    }
-    const auto version = static_cast<std::int32_t>(BigEndian32(&header[60]));
-    if (version > StaFormatVersion) {
-        error = NewerMessage(path, version);
-        return StaErrIo;
-    }
-    // Bytes 18 and 19 are 1 for a rollback journal, which is all we ever write, 2 for WAL.
-    if (version >= 1 && header[18] == 2 && header[19] == 2) {
-        error = WalMessage(path);
-        return StaErrIo;
-    }
-    if (version < 1 || header[18] != 1 || header[19] != 1) {
-        error = DamagedMessage(path);
-        return StaErrIo;
-    }
-    return StaOk;
-}
-
-StaStatus CheckHeader(const std::string& path, const StaPathInfo& info, std::string& error) {
-    std::array<unsigned char, HeaderSize> header{};
-    int readError = 0;
-    const long n = StaReadFileStart(path, header.data(), header.size(), readError);
-    if (n < 0) {
-        error = "A(z) " + Quoted(path) +
-                " fájl nem olvasható: " + StaMessage::SystemReason(readError) + ".";
-        return StaErrIo;
-    }
-    return CheckHeaderBytes(path, header.data(), info.size == 0 ? 0 : static_cast<std::size_t>(n),
-                            error);
-}
-
-// SQLite would apply a WAL file beside a file in rollback mode: such a file belongs to an
-// earlier file of that name and must not be mixed into this one.
-StaStatus CheckNoStaleWal(const std::string& path, std::string& error) {
-    char* real = realpath(path.c_str(), nullptr);
-    const std::string wal = std::string(real != nullptr ? real : path.c_str()) + "-wal";
-    std::free(real);
-    unsigned char magic[4] = {};
-    int readError = 0;
-    if (StaReadFileStart(wal, magic, sizeof magic, readError) == 4 && magic[0] == 0x37 &&
-        magic[1] == 0x7f && magic[2] == 0x06 && (magic[3] & 0xFE) == 0x82) {
-        error = "A(z) " + Quoted(path) + " adatfájl mellett egy " + Quoted(wal) +
-                " fájl áll, amely nem ehhez a fájlhoz tartozik; helyezze át vagy törölje, majd "
-                "nyissa meg újra az adatfájlt.";
-        return StaErrIo;
-    }
-    return StaOk;
-}
-
-// A file shorter than its header says gets its own message: a cut-off copy is common.
-bool LooksTruncated(const std::string& path) {
-    std::array<unsigned char, HeaderSize> header{};
-    int readError = 0;
-    if (StaReadFileStart(path, header.data(), header.size(), readError) !=
-        static_cast<long>(HeaderSize)) {
-        return false;
-    }
-    std::uint64_t pageSize = (std::uint64_t{header[16]} << 8) | header[17];
-    if (pageSize == 1) {
-        pageSize = 65536;
-    }
-    const bool sizeValid = std::memcmp(&header[24], &header[92], 4) == 0;
-    const std::uint64_t pages = BigEndian32(&header[28]);
-    return sizeValid && pages > 0 && StaExaminePath(path).size < pages * pageSize;
+FileResult IoFailure(const std::string& path, const SqliteDb& db, int rc) {
+    return {StaMessage::SqliteProblem(rc, db.SystemErrno()),
+            "A(z) " + Quoted(path) + " adatfájl olvasása vagy írása nem sikerült: " +
+                StaMessage::SqliteReason(rc, db.SystemErrno()) + "."};
 }
 
 // What a file of unknown origin may do to the connection that reads it.
@@ -199,13 +90,13 @@ void DecodeBlock(const unsigned char* bytes, std::size_t count, double* cells) {
     }
 }
 
-StaStatus LoadFailure(int rc, const SqliteDb& db, const std::string& path, std::string& error) {
+StaStatus LoadFailure(int rc, const SqliteDb& db, const std::string& path, FileResult& error) {
     const int primary = rc & 0xff;
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_ERROR ||
         primary == SQLITE_MISMATCH || primary == SQLITE_ROW || primary == SQLITE_DONE) {
-        error = DamagedMessage(path);
+        error = {FileProblem::Damaged, StaDamagedMessage(path)};
     } else {
-        error = IoMessage(path, db, rc);
+        error = IoFailure(path, db, rc);
     }
     return StaErrIo;
 }
@@ -303,25 +194,25 @@ int CommitTransaction(SqliteDb& db, StaTable& table, int& systemError) {
 }
 
 // The message for a failure while opening, from the SQLite result code.
-std::string OpenFailureMessage(const std::string& path, const SqliteDb& db, int rc) {
+FileResult OpenFailure(const std::string& path, const SqliteDb& db, int rc) {
     const int primary = rc & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
-        return "A(z) " + Quoted(path) +
-               " adatfájlt egy másik program használja, ezért nem nyitható meg.";
+        return {FileProblem::InUse, StaMessage::InUse(path, "adatfájlt", "nem nyitható meg")};
     }
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
-        return LooksTruncated(path) ? "A(z) " + Quoted(path) +
-                                          " adatfájl csonka (hiányzik a vége), ezért nem "
-                                          "nyitható meg."
-                                    : DamagedMessage(path);
+        return {FileProblem::Damaged, StaLooksTruncated(path)
+                                          ? "A(z) " + Quoted(path) +
+                                                " adatfájl csonka (hiányzik a vége), ezért nem "
+                                                "nyitható meg."
+                                          : StaDamagedMessage(path)};
     }
-    return IoMessage(path, db, rc);
+    return IoFailure(path, db, rc);
 }
 
 } // namespace
 
 StaStatus StaStoreLoad(SqliteDb& db, const std::string& path, std::unique_ptr<StaTable>& table,
-                       std::string& error) {
+                       FileResult& error) {
     std::int64_t caseCount = 0;
     std::int64_t blockCases = 0;
     {
@@ -337,7 +228,7 @@ StaStatus StaStoreLoad(SqliteDb& db, const std::string& path, std::unique_ptr<St
         blockCases = sqlite3_column_int64(info.Get(), 1);
         if (caseCount < 0 || caseCount > INT32_MAX || blockCases < 1 ||
             blockCases > StaMaxBlockCases || info.Step() != SQLITE_DONE) {
-            error = DamagedMessage(path);
+            error = {FileProblem::Damaged, StaDamagedMessage(path)};
             return StaErrIo;
         }
     }
@@ -358,7 +249,7 @@ StaStatus StaStoreLoad(SqliteDb& db, const std::string& path, std::unique_ptr<St
                 columns.size() >= static_cast<std::size_t>(StaMaxVariables) ||
                 sqlite3_column_type(s, 1) != SQLITE_TEXT || nameBytes > StaMaxNameBytes ||
                 !columnOf.emplace(storageId, columns.size()).second) {
-                error = DamagedMessage(path);
+                error = {FileProblem::Damaged, StaDamagedMessage(path)};
                 return StaErrIo;
             }
             StaColumn& column = columns.emplace_back();
@@ -381,11 +272,12 @@ StaStatus StaStoreLoad(SqliteDb& db, const std::string& path, std::unique_ptr<St
         return LoadFailure(rc, db, path, error);
     }
     if (static_cast<std::uint64_t>(stored) != std::uint64_t{blocks} * columns.size()) {
-        error = DamagedMessage(path);
+        error = {FileProblem::Damaged, StaDamagedMessage(path)};
         return StaErrIo;
     }
     if (!StaFitsInMemory(static_cast<std::uint64_t>(cases) * columns.size() * sizeof(double))) {
-        error = "A(z) " + Quoted(path) + " adatfájl túl nagy, nem fér el a memóriában.";
+        error = {FileProblem::OutOfMemory,
+                 "A(z) " + Quoted(path) + " adatfájl túl nagy, nem fér el a memóriában."};
         return StaErrMemory;
     }
     try {
@@ -394,7 +286,8 @@ StaStatus StaStoreLoad(SqliteDb& db, const std::string& path, std::unique_ptr<St
             c.dirtyBlocks.assign(blocks, false);
         }
     } catch (const std::bad_alloc&) {
-        error = "Nincs elég memória a(z) " + Quoted(path) + " adatfájl betöltéséhez.";
+        error = {FileProblem::OutOfMemory,
+                 "Nincs elég memória a(z) " + Quoted(path) + " adatfájl betöltéséhez."};
         return StaErrMemory;
     }
     // dirtyBlocks marks the blocks already read while loading, then is cleared.
@@ -407,7 +300,7 @@ StaStatus StaStoreLoad(SqliteDb& db, const std::string& path, std::unique_ptr<St
         const std::int64_t block = sqlite3_column_int64(s, 1);
         if (found == columnOf.end() || block < 0 || static_cast<std::uint64_t>(block) >= blocks ||
             sqlite3_column_type(s, 2) != SQLITE_BLOB) {
-            error = DamagedMessage(path);
+            error = {FileProblem::Damaged, StaDamagedMessage(path)};
             return StaErrIo;
         }
         StaColumn& column = columns[found->second];
@@ -416,7 +309,7 @@ StaStatus StaStoreLoad(SqliteDb& db, const std::string& path, std::unique_ptr<St
         const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(s, 2));
         const auto size = static_cast<std::size_t>(sqlite3_column_bytes(s, 2));
         if (size != count * sizeof(double) || column.dirtyBlocks[static_cast<std::size_t>(block)]) {
-            error = DamagedMessage(path);
+            error = {FileProblem::Damaged, StaDamagedMessage(path)};
             return StaErrIo;
         }
         column.dirtyBlocks[static_cast<std::size_t>(block)] = true;
@@ -428,7 +321,7 @@ StaStatus StaStoreLoad(SqliteDb& db, const std::string& path, std::unique_ptr<St
         return LoadFailure(rc, db, path, error);
     }
     if (blocksRead != blocks * columns.size()) {
-        error = DamagedMessage(path);
+        error = {FileProblem::Damaged, StaDamagedMessage(path)};
         return StaErrIo;
     }
     loaded->SetLoadedShape(static_cast<std::int32_t>(caseCount), nextStorageId);
@@ -442,7 +335,7 @@ namespace {
 // The checks of a file that SQLite has opened, then the load; runs inside the caller's
 // exclusive transaction.
 StaStatus CheckAndLoad(SqliteDb& db, const std::string& path, std::unique_ptr<StaTable>& table,
-                       std::string& error) {
+                       FileResult& error) {
     std::int64_t applicationId = 0;
     std::int64_t version = 0;
     int rc = db.QueryInt("PRAGMA application_id", applicationId);
@@ -450,96 +343,43 @@ StaStatus CheckAndLoad(SqliteDb& db, const std::string& path, std::unique_ptr<St
         rc = db.QueryInt("PRAGMA user_version", version);
     }
     if (rc != SQLITE_OK) {
-        error = OpenFailureMessage(path, db, rc);
+        error = OpenFailure(path, db, rc);
         return StaErrIo;
     }
     if (applicationId != StaApplicationId) {
-        error = ForeignMessage(path);
+        error = {FileProblem::NotDataFile, StaForeignMessage(path)};
         return StaErrIo;
     }
     if (version > StaFormatVersion) {
-        error = NewerMessage(path, version);
+        error = {FileProblem::NewerFormat, StaNewerMessage(path, version)};
         return StaErrIo;
     }
     // The schema first: it is a few rows, while the integrity check reads the whole file.
     bool ours = false;
     rc = StaCheckSchema(db, ours);
     if (rc != SQLITE_OK) {
-        error = OpenFailureMessage(path, db, rc);
+        error = OpenFailure(path, db, rc);
         return StaErrIo;
     }
     if (!ours) {
-        error = "A(z) " + Quoted(path) +
-                " fájl szerkezete eltér a program adatfájljaiétól (más táblák, oszlopok, "
-                "indexek, nézetek vagy triggerek vannak benne), ezért nem nyitható meg.";
+        error = {FileProblem::NotDataFile,
+                 "A(z) " + Quoted(path) +
+                     " fájl szerkezete eltér a program adatfájljaiétól (más táblák, oszlopok, "
+                     "indexek, nézetek vagy triggerek vannak benne), ezért nem nyitható meg."};
         return StaErrIo;
     }
     std::string check;
     rc = db.QueryText("PRAGMA quick_check", check);
     if (rc != SQLITE_OK) {
-        error = OpenFailureMessage(path, db, rc);
+        error = OpenFailure(path, db, rc);
         return StaErrIo;
     }
     if (check != "ok" || version < 1) {
-        error = DamagedMessage(path);
+        error = {FileProblem::Damaged, StaDamagedMessage(path)};
         return StaErrIo;
     }
     return StaStoreLoad(db, path, table, error);
 }
-
-} // namespace
-
-StaStatus StaStoreCheckPathLength(const std::string& path, std::string& error) {
-    std::string full;
-    if (char* real = realpath(path.c_str(), nullptr)) {
-        full = real;
-        std::free(real);
-    } else if (!path.empty() && path.front() == '/') {
-        full = path;
-    } else {
-        char folder[PATH_MAX];
-        full = std::string(getcwd(folder, sizeof folder) != nullptr ? folder : "") + "/" + path;
-    }
-    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
-    const std::size_t limit = vfs != nullptr ? static_cast<std::size_t>(vfs->mxPathname) : 512;
-    if (full.size() > limit) {
-        error = "A(z) " + Quoted(path) + " adatfájl teljes útvonala túl hosszú (" +
-                std::to_string(full.size()) + " bájt; legfeljebb " + std::to_string(limit) +
-                " bájt lehet). Helyezze a fájlt rövidebb útvonalú mappába.";
-        return StaErrIo;
-    }
-    return StaOk;
-}
-
-namespace {
-
-// Why a file that SQLite opened read-only cannot be written: the file or its disk.
-std::string NotWritableReason(const std::string& path) {
-    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-        return StaMessage::SystemReason(errno);
-    }
-    return "nincs hozzá jogosultság";
-}
-
-// A change is saved through a journal beside the file: its folder must take new files.
-StaStatus CheckFolderWritable(const std::string& path, std::string& error) {
-    char* real = realpath(path.c_str(), nullptr);
-    const std::string folder = StaFolderOf(real != nullptr ? real : path);
-    std::free(real);
-    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-        const int reason = errno;
-        error = "A(z) " + Quoted(path) + " adatfájl nem nyitható meg írásra: a mappájába " +
-                (reason == EROFS ? std::string("nem lehet írni (a lemez csak olvasható)")
-                                 : "nincs írási jog") +
-                ", pedig a mentéshez ott jön létre a naplófájl (-journal).";
-        return StaErrIo;
-    }
-    return StaOk;
-}
-
-} // namespace
-
-namespace {
 
 // How long an open waits for another open of the same file to give up its shared lock.
 constexpr int OpenBusyMilliseconds = 1000;
@@ -547,60 +387,64 @@ constexpr int OpenBusyMilliseconds = 1000;
 } // namespace
 
 StaStatus StaStoreOpen(const std::string& path, SqliteDb& db, std::unique_ptr<StaTable>& table,
-                       std::string& error, StaAccess access) {
+                       FileResult& error, StaAccess access) {
     const StaPathInfo info = StaExaminePath(path);
     switch (info.kind) {
     case StaPathKind::Missing:
-        error = "A(z) " + Quoted(path) + " fájl nem található.";
+        error = {FileProblem::Missing, "A(z) " + Quoted(path) + " fájl nem található."};
         return StaErrIo;
     case StaPathKind::Inaccessible:
-        error = "A(z) " + Quoted(path) +
-                " fájl nem érhető el: " + StaMessage::SystemReason(info.error) + ".";
+        error = {StaMessage::SystemProblem(info.error),
+                 "A(z) " + Quoted(path) +
+                     " fájl nem érhető el: " + StaMessage::SystemReason(info.error) + "."};
         return StaErrIo;
     case StaPathKind::Directory:
-        error = "A(z) " + Quoted(path) + " egy mappa, nem adatfájl.";
+        error = {FileProblem::NotRegular, "A(z) " + Quoted(path) + " egy mappa, nem adatfájl."};
         return StaErrIo;
     case StaPathKind::Other:
-        error = "A(z) " + Quoted(path) + " nem közönséges fájl, nem adatfájl.";
+        error = {FileProblem::NotRegular,
+                 "A(z) " + Quoted(path) + " nem közönséges fájl, nem adatfájl."};
         return StaErrIo;
     case StaPathKind::Regular:
         break;
     }
-    if (const StaStatus status = StaStoreCheckPathLength(path, error); status != StaOk) {
+    if (const StaStatus status = StaVetPathLength(path, error); status != StaOk) {
         return status;
     }
-    if (const StaStatus status = CheckHeader(path, info, error); status != StaOk) {
+    if (const StaStatus status = StaVetHeader(path, info, error); status != StaOk) {
         return status;
     }
-    if (const StaStatus status = CheckNoStaleWal(path, error); status != StaOk) {
+    if (const StaStatus status = StaVetNoStaleWal(path, error); status != StaOk) {
         return status;
     }
     const bool readOnly = access == StaAccess::ReadOnly;
     if (!readOnly) {
-        if (const StaStatus status = CheckFolderWritable(path, error); status != StaOk) {
+        if (const StaStatus status = StaVetFolderWritable(path, error); status != StaOk) {
             return status;
         }
     }
 
-    auto fail = [&](StaStatus status, std::string message) {
+    auto fail = [&](StaStatus status, FileResult failure) {
         if (db.IsOpen() && !sqlite3_get_autocommit(db.Get())) {
             db.Exec("ROLLBACK");
         }
         db.Close();
         table.reset();
-        error = std::move(message);
+        error = std::move(failure);
         return status;
     };
     int rc = db.Open(path, (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
                                SQLITE_OPEN_EXRESCODE);
     if (rc != SQLITE_OK) {
-        return fail(StaErrIo, "A(z) " + Quoted(path) + " fájl nem nyitható meg: " +
-                                  StaMessage::SqliteReason(rc, db.SystemErrno()) + ".");
+        return fail(StaErrIo, {StaMessage::SqliteProblem(rc, db.SystemErrno()),
+                               "A(z) " + Quoted(path) + " fájl nem nyitható meg: " +
+                                   StaMessage::SqliteReason(rc, db.SystemErrno()) + "."});
     }
     // SQLite quietly falls back to reading only; the program must be able to write.
     if (!readOnly && sqlite3_db_readonly(db.Get(), "main") == 1) {
-        return fail(StaErrIo, "A(z) " + Quoted(path) + " fájl nem nyitható meg írásra: " +
-                                  NotWritableReason(path) + ".");
+        return fail(StaErrIo, {FileProblem::NoPermission, "A(z) " + Quoted(path) +
+                                                              " fájl nem nyitható meg írásra: " +
+                                                              StaNotWritableReason(path) + "."});
     }
     // Two opens at once: each may take the shared lock before either takes the exclusive
     // one; the one that cannot go on gives up and closes, and the other waits for that
@@ -621,27 +465,27 @@ StaStatus StaStoreOpen(const std::string& path, SqliteDb& db, std::unique_ptr<St
             // An interrupted write must be rolled back first, which needs write access.
             if (readOnly && rc == SQLITE_READONLY_ROLLBACK &&
                 faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) {
-                fail(status, "");
+                fail(status, {});
                 return StaStoreOpen(path, db, table, error, StaAccess::ReadWrite);
             }
             return fail(status, error);
         }
     }
     if (rc != SQLITE_OK) {
-        return fail(StaErrIo, OpenFailureMessage(path, db, rc));
+        return fail(StaErrIo, OpenFailure(path, db, rc));
     }
     rc = db.Exec("COMMIT");
     if (rc != SQLITE_OK) {
-        return fail(StaErrIo, IoMessage(path, db, rc));
+        return fail(StaErrIo, IoFailure(path, db, rc));
     }
     sqlite3_busy_timeout(db.Get(), 0);
     return StaOk;
 }
 
 StaStatus StaStoreOpenBytes(const void* bytes, std::size_t size, const std::string& label,
-                            SqliteDb& db, std::unique_ptr<StaTable>& table, std::string& error) {
-    if (const StaStatus status = CheckHeaderBytes(label, static_cast<const unsigned char*>(bytes),
-                                                  std::min(size, HeaderSize), error);
+                            SqliteDb& db, std::unique_ptr<StaTable>& table, FileResult& error) {
+    if (const StaStatus status = StaVetHeaderBytes(label, static_cast<const unsigned char*>(bytes),
+                                                   std::min(size, StaHeaderBytes), error);
         status != StaOk) {
         return status;
     }
@@ -649,7 +493,7 @@ StaStatus StaStoreOpenBytes(const void* bytes, std::size_t size, const std::stri
     auto* copy = rc == SQLITE_OK ? static_cast<unsigned char*>(sqlite3_malloc64(size)) : nullptr;
     if (copy == nullptr) {
         db.Close();
-        error = "Nincs elég memória.";
+        error = {FileProblem::OutOfMemory, "Nincs elég memória."};
         return StaErrMemory;
     }
     std::memcpy(copy, bytes, size);
@@ -665,13 +509,13 @@ StaStatus StaStoreOpenBytes(const void* bytes, std::size_t size, const std::stri
     }
     StaStatus status = StaErrIo;
     if (rc != SQLITE_OK) {
-        error = OpenFailureMessage(label, db, rc);
+        error = OpenFailure(label, db, rc);
     } else {
         status = CheckAndLoad(db, label, table, error);
     }
     if (status == StaOk && db.Exec("COMMIT") != SQLITE_OK) {
         status = StaErrIo;
-        error = DamagedMessage(label);
+        error = {FileProblem::Damaged, StaDamagedMessage(label)};
     }
     if (status != StaOk) {
         db.Close();
@@ -680,7 +524,7 @@ StaStatus StaStoreOpenBytes(const void* bytes, std::size_t size, const std::stri
     return status;
 }
 
-StaStatus StaStoreCommit(SqliteDb& db, StaTable& table, const std::string& path, std::string& error,
+StaStatus StaStoreCommit(SqliteDb& db, StaTable& table, const std::string& path, FileResult& error,
                          std::string* reason) {
     if (!table.AnyDirty()) {
         return StaOk;
@@ -689,9 +533,9 @@ StaStatus StaStoreCommit(SqliteDb& db, StaTable& table, const std::string& path,
     const int rc = CommitTransaction(db, table, systemError);
     if (rc != SQLITE_OK) {
         const std::string why = StaMessage::SqliteReason(rc, systemError);
-        error = "A változtatások mentése a(z) " + Quoted(path) +
-                " adatfájlba nem sikerült: " + why +
-                ". A fájl a legutóbbi mentéskori állapotában maradt.";
+        error = {StaMessage::SqliteProblem(rc, systemError),
+                 "A változtatások mentése a(z) " + Quoted(path) + " adatfájlba nem sikerült: " +
+                     why + ". A fájl a legutóbbi mentéskori állapotában maradt."};
         if (reason != nullptr) {
             *reason = why;
         }
@@ -701,7 +545,7 @@ StaStatus StaStoreCommit(SqliteDb& db, StaTable& table, const std::string& path,
 }
 
 StaStatus StaStoreWriteNew(const std::string& path, const StaTable& table, SqliteDb& db,
-                           std::string& error) {
+                           FileResult& error) {
     int rc = db.Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE);
     if (rc == SQLITE_OK) {
         rc = HardenConnection(db);
@@ -736,10 +580,11 @@ StaStatus StaStoreWriteNew(const std::string& path, const StaTable& table, Sqlit
     }
     if (rc != SQLITE_OK) {
         const int systemError = db.SystemErrno();
-        error = StaMessage::SqliteReason(sqlite3_extended_errcode(db.Get()) != SQLITE_OK
-                                             ? sqlite3_extended_errcode(db.Get())
-                                             : rc,
-                                         systemError);
+        const int code = sqlite3_extended_errcode(db.Get()) != SQLITE_OK
+                             ? sqlite3_extended_errcode(db.Get())
+                             : rc;
+        error = {StaMessage::SqliteProblem(code, systemError),
+                 StaMessage::SqliteReason(code, systemError)};
         db.Close();
         return StaErrIo;
     }

@@ -2,6 +2,8 @@
 // it, committing the changed blocks, and writing a whole new file.
 #pragma once
 
+#include "DataFileBackend.h"
+#include "FileResult.h"
 #include "SqliteDb.h"
 #include "StaFile.h"
 #include "StaTable.h"
@@ -10,31 +12,26 @@
 #include <memory>
 #include <string>
 
-enum class StaAccess { ReadWrite, ReadOnly };
-
 // Opens an existing file, takes its lock (exclusive for ReadWrite, shared for ReadOnly, kept
 // until the connection closes), checks that it is one of ours in a version we read, and loads
 // it. On failure `db` stays closed and `error` says why. A ReadOnly open of a file that holds an
 // interrupted write opens it for writing, when it may, so that SQLite can roll the write back.
 StaStatus StaStoreOpen(const std::string& path, SqliteDb& db, std::unique_ptr<StaTable>& table,
-                       std::string& error, StaAccess access = StaAccess::ReadWrite);
-
-// Refuses a path longer than SQLite can open, with a message that says so.
-StaStatus StaStoreCheckPathLength(const std::string& path, std::string& error);
+                       FileResult& error, StaAccess access = StaAccess::ReadWrite);
 
 // The same checks and load over the bytes of a whole file, held in memory; `label` names it
 // in messages. For the fuzz targets, which must not touch the disk.
 StaStatus StaStoreOpenBytes(const void* bytes, std::size_t size, const std::string& label,
-                            SqliteDb& db, std::unique_ptr<StaTable>& table, std::string& error);
+                            SqliteDb& db, std::unique_ptr<StaTable>& table, FileResult& error);
 
 // Loads the committed state of an open file (also to drop uncommitted changes).
 StaStatus StaStoreLoad(SqliteDb& db, const std::string& path, std::unique_ptr<StaTable>& table,
-                       std::string& error);
+                       FileResult& error);
 
 // Writes what changed since the last commit in one transaction; on failure the file keeps its
 // last committed state and the table stays marked as changed. `reason` (when given) receives
 // the failure's reason alone.
-StaStatus StaStoreCommit(SqliteDb& db, StaTable& table, const std::string& path, std::string& error,
+StaStatus StaStoreCommit(SqliteDb& db, StaTable& table, const std::string& path, FileResult& error,
                          std::string* reason = nullptr);
 
 // Writes a complete new file with all of `table` into the empty, unpublished temporary file at
@@ -42,4 +39,4 @@ StaStatus StaStoreCommit(SqliteDb& db, StaTable& table, const std::string& path,
 // the whole file once before publishing it. The table is not marked clean. On failure `error`
 // holds the reason alone.
 StaStatus StaStoreWriteNew(const std::string& path, const StaTable& table, SqliteDb& db,
-                           std::string& error);
+                           FileResult& error);

@@ -13,7 +13,7 @@ std::string Hex(unsigned value, const char* format) {
 }
 
 bool ValidSequence(std::string_view text, std::size_t i, std::size_t length) {
-    return i + length <= text.size() && IsValidUtf8(text.substr(i, length));
+    return Utf8CharacterLength(text, i) == length;
 }
 
 } // namespace

@@ -11,18 +11,26 @@ namespace {
 
 using StaMessage::Quoted;
 
-std::string CannotCreate(const std::string& path, const std::string& reason) {
-    return "A(z) " + Quoted(path) + " adatfájl nem hozható létre: " + reason + ".";
+// A writer says why it failed in words; its status tells the kind.
+FileProblem ProblemOf(StaStatus status) {
+    return status == StaErrMemory  ? FileProblem::OutOfMemory
+           : status == StaErrRange ? FileProblem::Refused
+                                   : FileProblem::Failed;
+}
+
+FileResult CannotCreate(const std::string& path, StaStatus status, const std::string& reason) {
+    return {ProblemOf(status),
+            "A(z) " + Quoted(path) + " adatfájl nem hozható létre: " + reason + "."};
 }
 
 } // namespace
 
-StaStatus WholeFileBackend::Attach(const std::string& path, StaAccess access, std::string& error) {
+StaStatus WholeFileBackend::Attach(const std::string& path, StaAccess access, FileResult& error) {
     path_ = path;
     const FileResult locked = lock_.Acquire(
         path, access == StaAccess::ReadOnly ? FileLockMode::Shared : FileLockMode::Exclusive);
     if (!locked.Ok()) {
-        error = locked.message;
+        error = locked;
         return StaErrIo;
     }
     return Load(lock_.Descriptor(), error);
@@ -31,21 +39,23 @@ StaStatus WholeFileBackend::Attach(const std::string& path, StaAccess access, st
 StaStatus
 WholeFileBackend::WriteNewFile(const std::string& path, bool replace,
                                const std::function<StaStatus(int fd, std::string&)>& write,
-                               std::string& error, FileLock* kept) {
+                               FileResult& error, FileLock* kept) {
     SafeSave save;
     if (FileResult begun = save.Begin(path, replace ? ExistingFile::Replace : ExistingFile::Refuse);
         !begun.Ok()) {
-        error = std::move(begun.message);
+        error = std::move(begun);
         return StaErrIo;
     }
     std::string reason;
     if (const StaStatus status = write(save.Descriptor(), reason); status != StaOk) {
-        error = CannotCreate(path, reason) +
-                (save.Replacing() ? " A meglévő fájl változatlan maradt." : "");
+        error = CannotCreate(path, status, reason);
+        if (save.Replacing()) {
+            error.message += " A meglévő fájl változatlan maradt.";
+        }
         return status;
     }
     if (FileResult committed = save.Commit(); !committed.Ok()) {
-        error = std::move(committed.message);
+        error = std::move(committed);
         return StaErrIo;
     }
     if (kept != nullptr) {
@@ -55,7 +65,7 @@ WholeFileBackend::WriteNewFile(const std::string& path, bool replace,
 }
 
 StaStatus WholeFileBackend::CreateNow(const std::string& path, std::unique_ptr<StaTable> table,
-                                      std::string& error) {
+                                      FileResult& error) {
     path_ = path;
     table_ = std::move(table);
     const StaStatus status = WriteNewFile(
@@ -67,19 +77,19 @@ StaStatus WholeFileBackend::CreateNow(const std::string& path, std::unique_ptr<S
 }
 
 StaStatus WholeFileBackend::CreateAtClose(const std::string& path, std::unique_ptr<StaTable> table,
-                                          bool replace, std::string& error) {
+                                          bool replace, FileResult& error) {
     path_ = path;
     table_ = std::move(table);
     pending_ = std::make_unique<SafeSave>();
     if (FileResult begun =
             pending_->Begin(path, replace ? ExistingFile::Replace : ExistingFile::Refuse);
         !begun.Ok()) {
-        error = std::move(begun.message);
+        error = std::move(begun);
         return StaErrIo;
     }
     std::string reason;
     if (const StaStatus status = WritePending(reason); status != StaOk) {
-        error = CannotCreate(path, reason);
+        error = CannotCreate(path, status, reason);
         return status;
     }
     MarkSaved();
@@ -110,18 +120,18 @@ StaFileIdentity WholeFileBackend::Identity() const {
     return lock_.Identity();
 }
 
-StaStatus WholeFileBackend::Commit(std::string& error) {
+StaStatus WholeFileBackend::Commit(FileResult& error) {
     if (!table_->AnyDirty()) {
         return StaOk;
     }
-    const auto failed = [&](const std::string& message) {
-        error = message;
+    const auto failed = [&](FileResult failure) {
+        error = std::move(failure);
         return StaErrIo;
     };
     std::string reason;
     if (pending_ != nullptr) {
         if (const StaStatus status = WritePending(reason); status != StaOk) {
-            error = CannotCreate(path_, reason);
+            error = CannotCreate(path_, status, reason);
             return status;
         }
         MarkSaved();
@@ -129,35 +139,35 @@ StaStatus WholeFileBackend::Commit(std::string& error) {
     }
     SafeSave save;
     if (FileResult begun = save.BeginReplacing(lock_); !begun.Ok()) {
-        return failed(begun.message);
+        return failed(std::move(begun));
     }
     if (const StaStatus status = Save(lock_.Descriptor(), save.Descriptor(), reason);
         status != StaOk) {
-        error = "A változtatások mentése a(z) " + Quoted(path_) +
-                " adatfájlba nem sikerült: " + reason +
-                ". A fájl a legutóbbi mentéskori állapotában maradt.";
+        error = {ProblemOf(status), "A változtatások mentése a(z) " + Quoted(path_) +
+                                        " adatfájlba nem sikerült: " + reason +
+                                        ". A fájl a legutóbbi mentéskori állapotában maradt."};
         return status;
     }
     if (FileResult committed = save.Commit(); !committed.Ok()) {
-        return failed(committed.message);
+        return failed(std::move(committed));
     }
     MarkSaved();
     return StaOk;
 }
 
-StaStatus WholeFileBackend::Close(std::string& error) {
+StaStatus WholeFileBackend::Close(FileResult& error) {
     const StaStatus status = Commit(error);
     if (status != StaOk || pending_ == nullptr) {
         return status;
     }
     if (FileResult published = pending_->Commit(); !published.Ok()) {
-        error = std::move(published.message);
+        error = std::move(published);
         return StaErrIo;
     }
     return StaOk;
 }
 
-StaStatus WholeFileBackend::Reload(std::string& error) {
+StaStatus WholeFileBackend::Reload(FileResult& error) {
     if (!table_->AnyDirty()) {
         return StaOk;
     }

@@ -7,15 +7,14 @@
 #include "DataFileBackend.h"
 #include "FileLock.h"
 #include "SafeSave.h"
-#include "StaStore.h"
 
 #include <functional>
 
 class WholeFileBackend : public DataFileBackend {
 public:
-    StaStatus Commit(std::string& error) override;
-    StaStatus Reload(std::string& error) override;
-    StaStatus Close(std::string& error) override;
+    StaStatus Commit(FileResult& error) override;
+    StaStatus Reload(FileResult& error) override;
+    StaStatus Close(FileResult& error) override;
     StaFileIdentity Identity() const override;
 
     // Writes a new file at `path` through `write` (given the new file's descriptor) with
@@ -23,22 +22,22 @@ public:
     // `kept` is given, it holds the new file's lock. `error` names the file.
     static StaStatus WriteNewFile(const std::string& path, bool replace,
                                   const std::function<StaStatus(int fd, std::string&)>& write,
-                                  std::string& error, FileLock* kept = nullptr);
+                                  FileResult& error, FileLock* kept = nullptr);
 
 protected:
     // Opens and locks the existing file at `path`, then reads it with Load.
-    StaStatus Attach(const std::string& path, StaAccess access, std::string& error);
+    StaStatus Attach(const std::string& path, StaAccess access, FileResult& error);
     // A new file at `path` with `table`, replacing what is there, saved now and kept locked.
     StaStatus CreateNow(const std::string& path, std::unique_ptr<StaTable> table,
-                        std::string& error);
+                        FileResult& error);
     // A new file with `table` that appears at `path` only when Close succeeds; an existing file
     // stays locked and unchanged until then (refused without `replace`).
     StaStatus CreateAtClose(const std::string& path, std::unique_ptr<StaTable> table, bool replace,
-                            std::string& error);
+                            FileResult& error);
 
     // Reads the file from `fd` into table_ and whatever the format keeps for saving. `error`
     // is a sentence that names the file.
-    virtual StaStatus Load(int fd, std::string& error) = 0;
+    virtual StaStatus Load(int fd, FileResult& error) = 0;
     // Writes the table's new version to `out`, reading the last saved version from `in` (-1
     // for a file that never existed).
     virtual StaStatus Save(int in, int out, std::string& reason) = 0;

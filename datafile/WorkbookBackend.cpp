@@ -48,7 +48,7 @@ StaStatus SaveTo(WorkbookDocument& document, const StaTable& table, int out, std
 
 std::unique_ptr<DataFileBackend> WorkbookBackend::Open(const std::string& path,
                                                        StaFileFormat format, StaAccess access,
-                                                       std::string& error) {
+                                                       FileResult& error) {
     std::unique_ptr<WorkbookBackend> backend(new WorkbookBackend(format));
     if (backend->Attach(path, access, error) != StaOk) {
         return nullptr;
@@ -60,11 +60,12 @@ std::unique_ptr<DataFileBackend> WorkbookBackend::Create(const std::string& path
                                                          StaFileFormat format,
                                                          std::unique_ptr<StaTable> table,
                                                          bool atClose, bool replace,
-                                                         std::string& error) {
+                                                         FileResult& error) {
     std::unique_ptr<WorkbookBackend> backend(new WorkbookBackend(format));
     backend->document_ = WorkbookCreate(CodecFormat(format));
     if (backend->document_ == nullptr) {
-        error = "Nincs elég memória a(z) " + StaMessage::Quoted(path) + " munkafüzethez.";
+        error = {FileProblem::OutOfMemory,
+                 "Nincs elég memória a(z) " + StaMessage::Quoted(path) + " munkafüzethez."};
         return nullptr;
     }
     const StaStatus status = atClose
@@ -74,10 +75,11 @@ std::unique_ptr<DataFileBackend> WorkbookBackend::Create(const std::string& path
 }
 
 StaStatus WorkbookBackend::WriteNew(const StaTable& table, const std::string& path,
-                                    StaFileFormat format, bool replace, std::string& error) {
+                                    StaFileFormat format, bool replace, FileResult& error) {
     const std::unique_ptr<WorkbookDocument> document = WorkbookCreate(CodecFormat(format));
     if (document == nullptr) {
-        error = "Nincs elég memória a(z) " + StaMessage::Quoted(path) + " munkafüzethez.";
+        error = {FileProblem::OutOfMemory,
+                 "Nincs elég memória a(z) " + StaMessage::Quoted(path) + " munkafüzethez."};
         return StaErrMemory;
     }
     return WriteNewFile(
@@ -102,12 +104,14 @@ std::string WorkbookBackend::Description() const {
     return text;
 }
 
-StaStatus WorkbookBackend::Load(int fd, std::string& error) {
+StaStatus WorkbookBackend::Load(int fd, FileResult& error) {
     const int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     auto device = own >= 0 ? std::make_unique<OwnedFdDevice>(own) : nullptr;
     if (device == nullptr || !device->open(QIODevice::ReadOnly)) {
-        error = "A(z) " + StaMessage::Quoted(Path()) +
-                " fájl nem olvasható: " + StaMessage::SystemReason(own < 0 ? errno : EIO) + ".";
+        const int reason = own < 0 ? errno : EIO;
+        error = {StaMessage::SystemProblem(reason),
+                 "A(z) " + StaMessage::Quoted(Path()) +
+                     " fájl nem olvasható: " + StaMessage::SystemReason(reason) + "."};
         return StaErrIo;
     }
     std::unique_ptr<WorkbookDocument> document;

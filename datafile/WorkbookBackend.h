@@ -8,21 +8,21 @@
 class WorkbookBackend final : public WholeFileBackend {
 public:
     static std::unique_ptr<DataFileBackend> Open(const std::string& path, StaFileFormat format,
-                                                 StaAccess access, std::string& error);
+                                                 StaAccess access, FileResult& error);
     // A new workbook with one sheet; with `atClose` it appears only when closed (refused
     // without `replace` when one exists).
     static std::unique_ptr<DataFileBackend> Create(const std::string& path, StaFileFormat format,
                                                    std::unique_ptr<StaTable> table, bool atClose,
-                                                   bool replace, std::string& error);
+                                                   bool replace, FileResult& error);
     // `error` names the file.
     static StaStatus WriteNew(const StaTable& table, const std::string& path, StaFileFormat format,
-                              bool replace, std::string& error);
+                              bool replace, FileResult& error);
 
     StaFileFormat Format() const override { return format_; }
     std::string Description() const override;
 
 protected:
-    StaStatus Load(int fd, std::string& error) override;
+    StaStatus Load(int fd, FileResult& error) override;
     StaStatus Save(int in, int out, std::string& reason) override;
     void Saved() override {}
 

@@ -9,24 +9,6 @@
 
 namespace {
 
-// Only read: given up without a commit.
-class ReadOnlyFile {
-public:
-    explicit ReadOnlyFile(const QString& path)
-        : handle_(StaOpenFileReadOnly(QFile::encodeName(path).constData())) {}
-    ~ReadOnlyFile() {
-        if (handle_ != 0) {
-            StaAbandonFile(handle_);
-        }
-    }
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-    StaHandle Handle() const { return handle_; }
-
-private:
-    StaHandle handle_;
-};
-
 RowCheckOutcome Failed() {
     RowCheckOutcome outcome;
     outcome.Error = QString::fromStdString(StaLastError());
@@ -37,8 +19,9 @@ RowCheckOutcome Failed() {
 
 RowCheckOutcome CheckFileRows(const QString& path, int factorCount, int firstFactor,
                               int resultVariable, const RowSigner& signer) {
-    const ReadOnlyFile file(path);
-    const StaHandle h = file.Handle();
+    // Only read: given up without a commit.
+    const StaFileHandle file = StaFileHandle::OpenReadOnly(QFile::encodeName(path).constData());
+    const StaHandle h = file.Get();
     if (h == 0) {
         return Failed();
     }
@@ -50,12 +33,12 @@ RowCheckOutcome CheckFileRows(const QString& path, int factorCount, int firstFac
     RowCheckOutcome outcome;
     const int checkVariable = resultVariable + 1;
     if (checkVariable <= variables) {
-        char name[StaMaxNameBytes + 1] = {};
-        if (StaGetVarName(h, static_cast<std::int16_t>(checkVariable), name, sizeof name) !=
-            StaOk) {
+        const std::optional<std::string> name =
+            StaVariableName(h, static_cast<std::int16_t>(checkVariable));
+        if (!name) {
             return Failed();
         }
-        outcome.HasCheckColumn = QByteArray(name) == CheckColumnName;
+        outcome.HasCheckColumn = *name == CheckColumnName;
     }
     std::vector<double> row(static_cast<std::size_t>(factorCount + 1));
     for (std::int32_t c = 1; c <= cases; ++c) {

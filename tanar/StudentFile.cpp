@@ -8,25 +8,6 @@
 
 namespace {
 
-// Opened for reading only: a submission may be read-only or lie in a read-only folder, and
-// others may go on reading it meanwhile. Given up without a commit.
-class ReadOnlyFile {
-public:
-    explicit ReadOnlyFile(const QString& path)
-        : handle_(StaOpenFileReadOnly(EncodeArgument(path).constData())) {}
-    ~ReadOnlyFile() {
-        if (handle_ != 0) {
-            StaAbandonFile(handle_);
-        }
-    }
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-    StaHandle Handle() const { return handle_; }
-
-private:
-    StaHandle handle_;
-};
-
 QString LibraryError() {
     return QString::fromStdString(StaLastError());
 }
@@ -35,11 +16,13 @@ QString LibraryError() {
 
 StudentFileResult ReadStudentFile(const QString& path, int factorCount,
                                   std::optional<int> firstFactor) {
-    const ReadOnlyFile file(path);
-    if (file.Handle() == 0) {
+    // Opened for reading only: a submission may be read-only or lie in a read-only folder, and
+    // others may go on reading it meanwhile. Given up without a commit.
+    const StaFileHandle file = StaFileHandle::OpenReadOnly(EncodeArgument(path).constData());
+    if (!file) {
         return {std::nullopt, LibraryError(), true};
     }
-    const StaHandle h = file.Handle();
+    const StaHandle h = file.Get();
     const int variables = StaGetNVars(h);
     const std::int32_t cases = StaGetNCases(h);
     if (variables < 0 || cases < 0) {
@@ -51,12 +34,12 @@ StudentFileResult ReadStudentFile(const QString& path, int factorCount,
     int firstResult = 0;
     std::vector<QString> names;
     for (int v = 1; v <= variables; ++v) {
-        char name[StaMaxNameBytes + 1] = {};
-        if (StaGetVarName(h, static_cast<std::int16_t>(v), name, sizeof name) != StaOk) {
+        const std::optional<std::string> name = StaVariableName(h, static_cast<std::int16_t>(v));
+        if (!name) {
             return {std::nullopt, LibraryError(), true};
         }
-        names.push_back(QString::fromUtf8(name));
-        if (QByteArray(name) == ResultColumnName) {
+        names.push_back(QString::fromStdString(*name));
+        if (*name == ResultColumnName) {
             firstResult = firstResult == 0 ? v : firstResult;
             data.ResultVariable = v;
             ++data.ResultVariables;

@@ -1,10 +1,5 @@
 #include "ColumnSelection.h"
 
-QString TextFromAnsiBuffer(const QByteArray& buffer) {
-    const qsizetype end = buffer.indexOf('\0');
-    return QString::fromUtf8(end < 0 ? buffer : buffer.left(end));
-}
-
 QString VariableItemText(int number, const QString& name) {
     return QString::number(number) + QStringLiteral(" - ") + name.trimmed();
 }

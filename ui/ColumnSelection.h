@@ -2,16 +2,11 @@
 // without a window.
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
 #include <vector>
-
-// The text before the first NUL byte of a name buffer, decoded as the system's 8-bit text
-// (UTF-8 here); a buffer without a NUL gives all of it.
-QString TextFromAnsiBuffer(const QByteArray& buffer);
 
 // The list item of variable `number`: "n - name", the name without surrounding blanks.
 QString VariableItemText(int number, const QString& name);

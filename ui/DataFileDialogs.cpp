@@ -1,6 +1,5 @@
 #include "DataFileDialogs.h"
 
-#include "FileFailureText.h"
 #include "ProgramTexts.h"
 #include "StaFile.h"
 
@@ -72,17 +71,4 @@ QString WithFilterExtension(const OpenFileAnswer& answer, const QString& filter,
     }
     // "pont_vegu." already has the dot.
     return answer.Path + (answer.Path.endsWith(u'.') ? pattern.mid(2) : pattern.mid(1));
-}
-
-QString OpenFailedMessage() {
-    const QString program = QString::fromStdString(StaLastErrorProgram());
-    if (program.isEmpty()) {
-        return FileFailureText(ProgramTexts::OpenFailedText);
-    }
-    // The Hungarian article: "az" before a vowel.
-    const bool vowel = QStringLiteral("AÁEÉIÍOÓÖŐUÚÜŰ").contains(program.front().toUpper());
-    const QString article = vowel ? QStringLiteral("az ") : QStringLiteral("a ");
-    return QStringLiteral("A fájl megnyitása NEM sikerült !\r\n\r\n") +
-           ProgramTexts::CloseInProgramText.arg(article + program) + QStringLiteral("\r\n\r\n") +
-           QString::fromStdString(StaLastError());
 }

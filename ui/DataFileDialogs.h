@@ -33,8 +33,3 @@ QString AskDataFile(UserDialogs& dialogs, FileDialogMemory& memory, DataFileDial
 // `onlyIfMissing`, only when the bare name is no file.
 QString WithFilterExtension(const OpenFileAnswer& answer, const QString& filter,
                             bool onlyIfMissing);
-
-// "A fájl megnyitása NEM sikerült ! / Zárja be az adatfájlt ..." for the library's last
-// failure, with its reason after an empty line; when a spreadsheet program has the file open,
-// the second line names that program.
-QString OpenFailedMessage();

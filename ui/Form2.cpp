@@ -10,11 +10,6 @@
 
 #include <QPushButton>
 
-namespace {
-// Room for the longest name the library keeps, and its NUL.
-constexpr std::size_t NameBufferBytes = StaMaxNameBytes + 1;
-} // namespace
-
 Form2::Form2(StaHandle dataFileHandle, std::int16_t factorCount, UserDialogs& dialogs,
              QWidget* parent)
     : QDialog(parent)
@@ -41,14 +36,10 @@ void Form2::Load() {
     QStringList items;
     items.reserve(std::max(n, 0));
     std::vector<QString> names;
-    QByteArray buffer(NameBufferBytes, '\0');
     for (int v = 1; v <= n; ++v) {
-        buffer.fill('\0');
-        if (StaGetVarName(handle_, static_cast<std::int16_t>(v), buffer.data(), NameBufferBytes) !=
-            StaOk) {
-            buffer.fill('\0');
-        }
-        names.push_back(TextFromAnsiBuffer(buffer));
+        // A name that cannot be read shows as empty.
+        names.push_back(QString::fromStdString(
+            StaVariableName(handle_, static_cast<std::int16_t>(v)).value_or(std::string())));
         items.append(VariableItemText(v, names.back()));
     }
     // One insertion, and items of one height (set in the form), keep the dialog quick for

@@ -46,7 +46,7 @@ bool MeasurementLog::CreateMeasurementLog() {
     const StaHandle handle = StaCreateFile(static_cast<std::int16_t>(factorCount + extra), 1,
                                            LibraryText(path).constData());
     if (handle == 0) {
-        dialogs_.ShowMessage(OpenFailedMessage(), ProgramTexts::FileErrorCaption,
+        dialogs_.ShowMessage(OpenFailedText(), ProgramTexts::FileErrorCaption,
                              MessageIcon::Warning);
         return false;
     }

@@ -56,7 +56,7 @@ void SeriesPanel::LoadDesignFile() {
     }
     if (file.DataFileHandle == 0) {
         w_.Label3->setText(lineBefore);
-        dialogs_.ShowMessage(OpenFailedMessage(), ProgramTexts::FileErrorCaption,
+        dialogs_.ShowMessage(OpenFailedText(), ProgramTexts::FileErrorCaption,
                              MessageIcon::Warning);
         return;
     }

@@ -37,7 +37,7 @@ private:
 } // namespace
 
 std::unique_ptr<DataFileBackend> CsvBackend::Open(const std::string& path, StaAccess access,
-                                                  std::string& error) {
+                                                  FileResult& error) {
     std::unique_ptr<CsvBackend> backend(new CsvBackend());
     if (backend->Attach(path, access, error) != StaOk) {
         return nullptr;
@@ -47,7 +47,7 @@ std::unique_ptr<DataFileBackend> CsvBackend::Open(const std::string& path, StaAc
 
 std::unique_ptr<DataFileBackend> CsvBackend::Create(const std::string& path,
                                                     std::unique_ptr<StaTable> table, bool atClose,
-                                                    bool replace, std::string& error) {
+                                                    bool replace, FileResult& error) {
     std::unique_ptr<CsvBackend> backend(new CsvBackend());
     backend->original_.dialect = CsvSpreadsheetHuDialect();
     const StaStatus status = atClose
@@ -57,7 +57,7 @@ std::unique_ptr<DataFileBackend> CsvBackend::Create(const std::string& path,
 }
 
 StaStatus CsvBackend::WriteNew(const StaTable& table, const std::string& path,
-                               const CsvDialect* dialect, bool replace, std::string& error) {
+                               const CsvDialect* dialect, bool replace, FileResult& error) {
     const CsvDialect chosen = dialect != nullptr ? *dialect : CsvPlainDialect();
     return WriteNewFile(
         path, replace,
@@ -78,12 +78,12 @@ std::string CsvBackend::ReadingNote() const {
                             : std::string();
 }
 
-StaStatus CsvBackend::Load(int fd, std::string& error) {
+StaStatus CsvBackend::Load(int fd, FileResult& error) {
     CsvFileInput input(fd);
     CsvReadResult read = ReadCsv(input);
     if (read.status != StaOk) {
-        error = "A(z) " + StaMessage::Quoted(Path()) + " adatfájl nem olvasható be: " + read.error +
-                ".";
+        error = {read.problem, "A(z) " + StaMessage::Quoted(Path()) +
+                                   " adatfájl nem olvasható be: " + read.error + "."};
         return read.status;
     }
     table_ = std::move(read.table);

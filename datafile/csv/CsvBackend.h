@@ -9,22 +9,22 @@
 class CsvBackend final : public WholeFileBackend {
 public:
     static std::unique_ptr<DataFileBackend> Open(const std::string& path, StaAccess access,
-                                                 std::string& error);
+                                                 FileResult& error);
     // A new file, in the dialect a Hungarian spreadsheet opens by double-click; with
     // `atClose` it appears only when closed (refused without `replace` when one exists).
     static std::unique_ptr<DataFileBackend> Create(const std::string& path,
                                                    std::unique_ptr<StaTable> table, bool atClose,
-                                                   bool replace, std::string& error);
+                                                   bool replace, FileResult& error);
     // `dialect` null: the plain dialect. `error` names the file.
     static StaStatus WriteNew(const StaTable& table, const std::string& path,
-                              const CsvDialect* dialect, bool replace, std::string& error);
+                              const CsvDialect* dialect, bool replace, FileResult& error);
 
     StaFileFormat Format() const override { return StaFileFormat::Csv; }
     std::string Description() const override;
     std::string ReadingNote() const override;
 
 protected:
-    StaStatus Load(int fd, std::string& reason) override;
+    StaStatus Load(int fd, FileResult& error) override;
     StaStatus Save(int in, int out, std::string& reason) override;
     void Saved() override;
 

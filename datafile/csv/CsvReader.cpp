@@ -70,11 +70,18 @@ private:
     bool Fail(std::string message, StaStatus status = StaErrIo) {
         result_.error = std::move(message);
         result_.status = status;
+        result_.problem =
+            status == StaErrMemory ? FileProblem::OutOfMemory : FileProblem::NotDataFile;
+        return false;
+    }
+    bool ReadFailure(int error) {
+        Fail("a fájl nem olvasható: " + StaMessage::SystemReason(error));
+        result_.problem = StaMessage::SystemProblem(error);
         return false;
     }
     bool ScanFailure(const CsvScanner& scanner) {
         if (scanner.SystemError() != 0) {
-            return Fail("a fájl nem olvasható: " + StaMessage::SystemReason(scanner.SystemError()));
+            return ReadFailure(scanner.SystemError());
         }
         return Fail(scanner.Error());
     }
@@ -103,7 +110,7 @@ bool Loader::StartAndEncoding() {
     char head[4] = {};
     const long n = input_.ReadAt(0, head, sizeof head);
     if (n < 0) {
-        return Fail("a fájl nem olvasható: " + StaMessage::SystemReason(errno));
+        return ReadFailure(errno);
     }
     const std::string_view start(head, static_cast<std::size_t>(n));
     if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {

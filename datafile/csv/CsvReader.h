@@ -11,6 +11,7 @@
 
 #include "CsvDialect.h"
 #include "CsvStreams.h"
+#include "FileResult.h"
 #include "StaFile.h"
 #include "StaTable.h"
 
@@ -29,6 +30,7 @@ struct CsvOriginal {
 struct CsvReadResult {
     StaStatus status = StaErrIo;
     std::string error; // a Hungarian sentence without the file's name
+    FileProblem problem = FileProblem::None;
     std::unique_ptr<StaTable> table;
     CsvOriginal original;
     // The encoding was not declared: the bytes are no UTF-8, so they were read as windows-1250.

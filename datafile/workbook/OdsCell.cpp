@@ -175,9 +175,7 @@ void OdsCellReader::Finish(double nullDate) {
 
 QString OdsCellReader::NameText() const {
     if (!std::isnan(value)) {
-        char buffer[WorkbookNumberChars];
-        return QString::fromLatin1(buffer,
-                                   static_cast<qsizetype>(WorkbookFormatNumber(value, buffer)));
+        return WorkbookNumberText(value);
     }
     if (hasStringValue_) {
         return stringValue_;

@@ -5,6 +5,7 @@
 #include "OdsNames.h"
 #include "WorkbookNumbers.h"
 #include "WorkbookStaleFormulas.h"
+#include "WorkbookStreamCopy.h"
 #include "WorkbookXml.h"
 
 #include <QXmlStreamReader>
@@ -15,11 +16,6 @@
 #include <vector>
 
 namespace {
-
-QString NumberText(double value) {
-    char buffer[WorkbookNumberChars];
-    return QString::fromLatin1(buffer, static_cast<qsizetype>(WorkbookFormatNumber(value, buffer)));
-}
 
 std::int64_t Repeat(const QXmlStreamAttributes& attributes, QStringView name) {
     double n = 1;
@@ -76,14 +72,12 @@ public:
         , target_(target) {}
 
     bool Run(QString& detail) {
-        int depth = 0;
         int bodyDepth = 0;
         int spreadsheetDepth = 0;
         bool tableDone = false;
-        while (WorkbookXmlMore(reader_)) {
-            const auto token = reader_.readNext();
-            if (token == QXmlStreamReader::StartElement) {
-                ++depth;
+        const bool copied = WorkbookXmlCopyPart(
+            reader_, writer_, out_,
+            [&](int depth) {
                 const QStringView ns = reader_.namespaceUri();
                 const QStringView name = reader_.name();
                 if (depth == 1) {
@@ -104,28 +98,23 @@ public:
                     tablePrefix_ = WorkbookXmlPrefix(reader_.qualifiedName()).toString();
                     out_.CopyCurrent(reader_);
                     Table();
-                    --depth;
-                    continue;
+                    return WorkbookXmlStep::Consumed;
                 } else if (tableDone && OdsIsFormulaCell(reader_)) {
                     // A later sheet's formula may read the cells this save changes.
                     OdsWriteFormulaWithoutResult(reader_, out_);
-                    --depth;
-                    continue;
+                    return WorkbookXmlStep::Consumed;
                 }
-            } else if (token == QXmlStreamReader::EndElement) {
-                --depth;
-            }
-            out_.CopyCurrent(reader_);
-        }
-        if (reader_.hasError()) {
-            detail = WorkbookXmlErrorDetail(reader_);
+                return WorkbookXmlStep::Copy;
+            },
+            detail);
+        if (!copied) {
             return false;
         }
         if (!tableDone) {
             detail = QStringLiteral("nincs munkalap");
             return false;
         }
-        return !writer_.hasError();
+        return true;
     }
 
 private:
@@ -436,7 +425,7 @@ private:
         } else if (target_.HasContent(column, row)) {
             const double value = target_.Value(column, row);
             if (std::isfinite(value)) {
-                text = NumberText(value);
+                text = WorkbookNumberText(value);
                 out_.Attribute(valueType, u"float");
                 out_.Attribute(WorkbookXmlQualified(officePrefix_, u"value"), text);
                 if (!calcextType.isEmpty()) {

@@ -91,6 +91,10 @@ private:
 // damaged or cannot be read; StaErrMemory when its cells do not fit in memory.
 StaStatus WorkbookLoad(std::unique_ptr<QIODevice> source, const std::string& label,
                        std::unique_ptr<WorkbookDocument>& document,
+                       std::unique_ptr<StaTable>& table, FileResult& error);
+// The same with the message alone, for the tests and fuzz targets.
+StaStatus WorkbookLoad(std::unique_ptr<QIODevice> source, const std::string& label,
+                       std::unique_ptr<WorkbookDocument>& document,
                        std::unique_ptr<StaTable>& table, std::string& error);
 
 // A new workbook with one empty sheet ("Munka1"), to be filled through a table and saved.

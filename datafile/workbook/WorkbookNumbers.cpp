@@ -119,6 +119,11 @@ std::size_t WorkbookFormatNumber(double value, char* buffer) {
     return static_cast<std::size_t>(result.ptr - buffer);
 }
 
+QString WorkbookNumberText(double value) {
+    char buffer[WorkbookNumberChars];
+    return QString::fromLatin1(buffer, static_cast<qsizetype>(WorkbookFormatNumber(value, buffer)));
+}
+
 bool XlsxParseColumn(QStringView text, std::int64_t& column) {
     column = 0;
     if (text.isEmpty() || text.size() > 3) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QStringView>
 
 #include <cstddef>
@@ -16,6 +17,8 @@ bool WorkbookParseNumber(QStringView text, double& value);
 // The buffer must hold WorkbookNumberChars bytes; the text is not NUL-terminated.
 inline constexpr std::size_t WorkbookNumberChars = 32;
 std::size_t WorkbookFormatNumber(double value, char* buffer);
+// The same as text: how every workbook writer prints a number.
+QString WorkbookNumberText(double value);
 
 // Column letters: 1 = "A", 16384 = "XFD". Rows and columns are 1-based.
 inline constexpr std::int64_t WorkbookMaxRows = 1'048'576;

@@ -2,6 +2,7 @@
 
 #include "TextEcho.h"
 #include "WorkbookLimits.h"
+#include "WorkbookStreamCopy.h"
 
 #include <zlib.h>
 
@@ -244,24 +245,11 @@ bool WorkbookZipSink::CopyRaw(QuaZip& source) {
         failed_ = true;
         return false;
     }
-    char block[64 * 1024];
-    qint64 copied = 0;
-    for (;;) {
-        const qint64 n = in.read(block, sizeof block);
-        if (n < 0) {
-            out.close();
-            failed_ = true;
-            return false;
-        }
-        if (n == 0) {
-            break;
-        }
-        if (out.write(block, n) != n) {
-            out.close();
-            failed_ = true;
-            return false;
-        }
-        copied += n;
+    const qint64 copied = WorkbookCopyBytes(in, &out);
+    if (copied < 0) {
+        out.close();
+        failed_ = true;
+        return false;
     }
     in.close();
     out.close();

@@ -228,8 +228,6 @@ QString XlsxCellReader::NameText() const {
         if (std::isnan(value)) {
             return {};
         }
-        char buffer[WorkbookNumberChars];
-        return QString::fromLatin1(buffer,
-                                   static_cast<qsizetype>(WorkbookFormatNumber(value, buffer)));
+        return WorkbookNumberText(value);
     }
 }

@@ -13,11 +13,6 @@ QString CellRef(std::int64_t column, std::int64_t row) {
                                static_cast<qsizetype>(XlsxFormatCellRef(column, row, buffer)));
 }
 
-QString NumberText(double value) {
-    char buffer[WorkbookNumberChars];
-    return QString::fromLatin1(buffer, static_cast<qsizetype>(WorkbookFormatNumber(value, buffer)));
-}
-
 } // namespace
 
 XlsxCellXml::XlsxCellXml(WorkbookXmlOut& out, const WorkbookTarget& target, QStringView prefix)
@@ -66,7 +61,7 @@ void XlsxCellXml::Cell(std::int64_t row, std::int64_t column, QStringView style)
         const double value = target_.Value(column, row);
         if (std::isfinite(value)) {
             writer.writeStartElement(v_);
-            writer.writeCharacters(NumberText(value));
+            writer.writeCharacters(WorkbookNumberText(value));
         } else {
             // No spreadsheet number is infinite: the cell shows the overflow error.
             out_.Attribute(u"t", u"e");

@@ -1,5 +1,6 @@
 #include "XlsxSheetSplice.h"
 
+#include "WorkbookStreamCopy.h"
 #include "XlsxCellXml.h"
 
 #include <QXmlStreamWriter>
@@ -39,18 +40,7 @@ bool Unchanged(const WorkbookSnapshot& snapshot, const WorkbookTarget& target) {
 
 // Copies `count` bytes from in to out (out may be null: the bytes are skipped).
 bool Copy(QIODevice& in, QIODevice* out, qint64 count) {
-    char block[64 * 1024];
-    while (count > 0) {
-        const qint64 n = in.read(block, std::min<qint64>(count, sizeof block));
-        if (n <= 0) {
-            return false;
-        }
-        if (out != nullptr && out->write(block, n) != n) {
-            return false;
-        }
-        count -= n;
-    }
-    return true;
+    return WorkbookCopyBytes(in, out, count) == count;
 }
 
 } // namespace
@@ -189,18 +179,5 @@ bool XlsxApplySplice(QIODevice& in, QIODevice& out, const XlsxSheetPlaces& place
         return false;
     }
     // The rest, to the end of the part.
-    char block[64 * 1024];
-    for (;;) {
-        const qint64 n = in.read(block, sizeof block);
-        if (n < 0) {
-            return false;
-        }
-        if (n == 0) {
-            break;
-        }
-        if (out.write(block, n) != n) {
-            return false;
-        }
-    }
-    return !writer.hasError();
+    return WorkbookCopyBytes(in, &out) >= 0 && !writer.hasError();
 }

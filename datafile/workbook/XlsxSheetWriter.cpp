@@ -1,6 +1,7 @@
 #include "XlsxSheetWriter.h"
 
 #include "WorkbookNumbers.h"
+#include "WorkbookStreamCopy.h"
 #include "WorkbookXml.h"
 #include "XlsxCell.h"
 #include "XlsxCellXml.h"
@@ -32,17 +33,15 @@ public:
         , target_(*edit.target) {}
 
     bool Run(QString& detail) {
-        int depth = 0;
-        while (WorkbookXmlMore(reader_)) {
-            const auto token = reader_.readNext();
-            if (token == QXmlStreamReader::StartElement) {
-                ++depth;
+        const bool copied = WorkbookXmlCopyPart(
+            reader_, writer_, out_,
+            [this](int depth) {
                 if (depth == 2 && reader_.name() == u"dimension" && !edit_.dimension.isEmpty()) {
                     QXmlStreamAttributes attributes = reader_.attributes();
                     SetAttribute(attributes, u"ref", edit_.dimension);
                     out_.StartElement(reader_.qualifiedName(), reader_.namespaceDeclarations(),
                                       attributes);
-                    continue;
+                    return WorkbookXmlStep::Started;
                 }
                 if (depth == 2 && reader_.name() == u"sheetData") {
                     sawSheetData_ = true;
@@ -50,24 +49,17 @@ public:
                         out_, target_, WorkbookXmlPrefix(reader_.qualifiedName()));
                     out_.CopyCurrent(reader_);
                     SheetData();
-                    --depth;
-                    continue;
+                    return WorkbookXmlStep::Consumed;
                 }
-            } else if (token == QXmlStreamReader::EndElement) {
-                --depth;
-            }
-            out_.CopyCurrent(reader_);
-        }
-        if (reader_.hasError()) {
-            detail = WorkbookXmlErrorDetail(reader_);
-            return false;
-        }
-        if (!sawSheetData_ && target_.Variables() > 0) {
+                return WorkbookXmlStep::Copy;
+            },
+            detail);
+        if (copied && !sawSheetData_ && target_.Variables() > 0) {
             // The cells would have nowhere to go: saying so beats a save that drops them.
             detail = QStringLiteral("a munkalapnak nincs adatrésze (sheetData)");
             return false;
         }
-        return !writer_.hasError();
+        return copied;
     }
 
 private:

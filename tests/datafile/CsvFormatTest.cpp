@@ -4,6 +4,7 @@
 #include "CsvReader.h"
 #include "CsvWriter.h"
 #include "TextEcho.h"
+#include "TextEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -286,6 +287,26 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"DigitGrouping", "a\n1.234,5\n", {{Empty}}},
                       TextCase{"TwoDecimalCommas", "a;b\n1,2,3;1\n", {{Empty}, {1}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextEncoding, OneValidCharacterOrNone) {
+    const std::pair<std::string, std::size_t> cases[] = {
+        {"a", 1},
+        {"\xC5\x91", 2},         // ő
+        {"\xE2\x82\xAC", 3},     // €
+        {"\xF0\x9F\x98\x80", 4}, // an emoji
+        {"\xC5", 0},             // cut short
+        {"\xC0\xAF", 0},         // overlong
+        {"\xE0\x80\x80", 0},     // overlong
+        {"\xED\xA0\x80", 0},     // a surrogate
+        {"\xF4\x90\x80\x80", 0}, // past U+10FFFF
+        {"\xF5\x80\x80\x80", 0}, // no lead byte
+        {"\xFF", 0},
+        {"\x80", 0},
+    };
+    for (const auto& [bytes, length] : cases) {
+        EXPECT_EQ(Utf8CharacterLength(bytes, 0), length) << EchoText(bytes);
+    }
+}
 
 TEST(CsvMessages, EchoedFieldsAreEscapedAndCut) {
     const CsvReadResult result = Read("a;\x1B[2J" + std::string(2000, 'x') + "\n1;2\n");

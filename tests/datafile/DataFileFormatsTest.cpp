@@ -231,17 +231,18 @@ TEST_P(DataFileFormatTest, AFileOpenInASpreadsheetIsRefusedNamingTheProgram) {
     const std::string before = ReadBytes(path);
     WriteBytes(folder_.Path(".~lock." + name + "#"), "Kiss Anna,anna,gep,01.02.2025 10:00,x;\n");
     EXPECT_EQ(StaOpenFile(path.c_str()), 0);
-    EXPECT_EQ(StaLastErrorProgram(), "LibreOffice");
+    EXPECT_EQ(StaLastFailure().problem, FileProblem::OpenInSpreadsheet);
+    EXPECT_EQ(StaLastFailure().program, "LibreOffice");
     EXPECT_NE(StaLastError().find("meg van nyitva a LibreOffice programban (Kiss Anna)"),
               std::string::npos)
         << StaLastError();
     EXPECT_EQ(StaCreateFile(4, 1, path.c_str()), 0);
-    EXPECT_EQ(StaLastErrorProgram(), "LibreOffice");
+    EXPECT_EQ(StaLastFailure().program, "LibreOffice");
     std::filesystem::remove(folder_.Path(".~lock." + name + "#"));
 
     WriteBytes(folder_.Path("~$" + name), "x");
     EXPECT_EQ(StaOpenFile(path.c_str()), 0);
-    EXPECT_EQ(StaLastErrorProgram(), "Excel");
+    EXPECT_EQ(StaLastFailure().program, "Excel");
     EXPECT_NE(StaLastError().find("az Excel programban"), std::string::npos) << StaLastError();
     std::filesystem::remove(folder_.Path("~$" + name));
 
@@ -251,7 +252,8 @@ TEST_P(DataFileFormatTest, AFileOpenInASpreadsheetIsRefusedNamingTheProgram) {
     StaCloseFile(h);
     // Another failure names no program.
     EXPECT_EQ(StaOpenFile(folder_.Path("nincs.csv").c_str()), 0);
-    EXPECT_TRUE(StaLastErrorProgram().empty());
+    EXPECT_EQ(StaLastFailure().problem, FileProblem::Missing);
+    EXPECT_TRUE(StaLastFailure().program.empty());
 }
 
 // Copies into every other format read back the same.

@@ -342,10 +342,10 @@ TEST(SafeSave, AFileHeldInThisProcessIsRefusedAndKeepsItsLocks) {
     const StaHandle h = StaOpenFile(path.c_str());
     ASSERT_NE(h, 0) << StaLastError();
     const FileResult result = SaveFileAtomically(path, "new", ExistingFile::Replace);
-    EXPECT_EQ(result.problem, FileProblem::InUse);
+    EXPECT_EQ(result.problem, FileProblem::OpenHere);
     EXPECT_NE(result.message.find("ebben a programban"), std::string::npos) << result.message;
     FileLock lock;
-    EXPECT_EQ(lock.Acquire(path, FileLockMode::Shared).problem, FileProblem::InUse);
+    EXPECT_EQ(lock.Acquire(path, FileLockMode::Shared).problem, FileProblem::OpenHere);
     // SQLite's own lock survived the attempts: another process still cannot open the file.
     ForkedChild other(
         [&](int fd) { Report(fd, StaOpenFile(path.c_str()) == 0 ? "refused" : "opened"); });

@@ -114,6 +114,16 @@ TEST(StaReadOnly, AnInterruptedWriteIsRolledBackOnlyByAReaderThatMayWrite) {
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"design.sta"});
 }
 
+TEST(StaMessages, TheArticleFollowsTheFirstSound) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Excel", "az Excel"}, {"LibreOffice", "a LibreOffice"},
+        {"Óbuda", "az Óbuda"}, {"ügy", "az ügy"},
+        {"Word", "a Word"},    {"", "a "}};
+    for (const auto& [word, expected] : cases) {
+        EXPECT_EQ(WithArticle(word), expected) << word;
+    }
+}
+
 TEST(StaMessages, APathLongerThanSqliteTakesIsRefusedAsTooLong) {
     TempFolder folder;
     std::string dir = folder.Root();

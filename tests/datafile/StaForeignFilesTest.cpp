@@ -35,7 +35,8 @@ struct ForeignCase {
     const char* name;
     std::function<void(const std::string&)> make;
     const char* messagePart;
-    bool needsPermissions = false; // root ignores file permissions
+    bool needsPermissions = false;           // root ignores file permissions
+    FileProblem problem = FileProblem::None; // the kind, where the row checks it
 };
 
 class StaForeignFileTest : public ::testing::TestWithParam<ForeignCase> {};
@@ -57,6 +58,9 @@ TEST_P(StaForeignFileTest, FailsCleanlyAndLeavesTheFileAsItWas) {
 
     EXPECT_EQ(StaOpenFile(path.c_str()), 0);
     EXPECT_NE(StaLastError().find(row.messagePart), std::string::npos) << StaLastError();
+    if (row.problem != FileProblem::None) {
+        EXPECT_EQ(StaLastFailure().problem, row.problem);
+    }
 
     if (!before.empty()) {
         EXPECT_EQ(ReadBytes(path) == before, true) << "the failed open changed the file";
@@ -88,7 +92,8 @@ void ChangeMode(const std::string& path, mode_t mode) {
 INSTANTIATE_TEST_SUITE_P(
     Files, StaForeignFileTest,
     ::testing::Values(
-        ForeignCase{"Missing", [](const std::string&) {}, "nem található"},
+        ForeignCase{"Missing", [](const std::string&) {}, "nem található", false,
+                    FileProblem::Missing},
         ForeignCase{"OldOfficeFile",
                     [](const std::string& p) {
                         WriteBytes(p, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(504, 'x'));
@@ -109,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "UTF-16 kódolású szövegfájl"},
         ForeignCase{"PdfDocument", [](const std::string& p) { WriteBytes(p, "%PDF-1.4\n%..."); },
-                    "PDF-dokumentum, nem adatfájl"},
+                    "PDF-dokumentum, nem adatfájl", false, FileProblem::NotDataFile},
         ForeignCase{"HtmlPage",
                     [](const std::string& p) { WriteBytes(p, "<!DOCTYPE html><html></html>"); },
                     "HTML-dokumentum"},
@@ -126,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
             "ShortBinaryFile",
             [](const std::string& p) { WriteBytes(p, std::string("SQLite format 3\0", 16)); },
             "nem adatfájl (nem SQLite"},
-        ForeignCase{"EmptyFile", [](const std::string& p) { WriteBytes(p, ""); }, "üres"},
+        ForeignCase{"EmptyFile", [](const std::string& p) { WriteBytes(p, ""); }, "üres", false,
+                    FileProblem::NotDataFile},
         ForeignCase{
             "OtherSqliteDatabase",
             [](const std::string& p) { RunSql(p, "CREATE TABLE t(x); INSERT INTO t VALUES(1);"); },
@@ -136,15 +142,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "másik program SQLite-adatbázisa"},
         ForeignCase{"NewerFormatVersion",
                     [](const std::string& p) { EditedSample(p, "PRAGMA user_version=2"); },
-                    "újabb formátumú (2."},
+                    "újabb formátumú (2.", false, FileProblem::NewerFormat},
         ForeignCase{"NoFormatVersion",
                     [](const std::string& p) { EditedSample(p, "PRAGMA user_version=0"); },
                     "sérült"},
         ForeignCase{"WalJournal",
                     [](const std::string& p) { EditedSample(p, "PRAGMA journal_mode=WAL"); },
                     "WAL naplózási módban van"},
-        ForeignCase{"Truncated", Truncate, "csonka"},
-        ForeignCase{"GarbageOverPages", Scramble, "sérült"},
+        ForeignCase{"Truncated", Truncate, "csonka", false, FileProblem::Damaged},
+        ForeignCase{"GarbageOverPages", Scramble, "sérült", false, FileProblem::Damaged},
         ForeignCase{"BlockOfWrongSize",
                     [](const std::string& p) {
                         EditedSample(p, "UPDATE sta_block SET cells = x'00' WHERE block = 1");
@@ -201,9 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "szerkezete eltér"},
         ForeignCase{"Directory", [](const std::string& p) { std::filesystem::create_directory(p); },
-                    "mappa"},
+                    "mappa", false, FileProblem::NotRegular},
         ForeignCase{"NoPermission", [](const std::string& p) { ChangeMode(p, 0); }, "jogosultság",
-                    true},
+                    true, FileProblem::NoPermission},
         ForeignCase{"ReadOnly", [](const std::string& p) { ChangeMode(p, 0444); }, "jogosultság",
                     true}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -286,7 +286,17 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"FourByteCharacterNotHalved", "abcdef\xF0\x9F\x98\x80", 10, "abcdef"},
                       CutCase{"OnlyRoomForTheNul", "Hőfok", 1, ""},
                       CutCase{"SingleByteCodePageCutPerByte", "\xF5\xF5\xF5\xF5\xF5\xF5", 4,
-                              "\xF5\xF5\xF5"}),
+                              "\xF5\xF5\xF5"},
+                      // Bytes past 0xF4 and overlong forms start no character, even when
+                      // continuation bytes follow.
+                      CutCase{"NoLeadPastF4",
+                              "ab\xF5\x80\x80"
+                              "c",
+                              4, "ab\xF5"},
+                      CutCase{"OverlongCutPerByte",
+                              "ab\xE0\x80\x80"
+                              "c",
+                              4, "ab\xE0"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(StaFileTest, FlushKeepsAndDiscardDropsEverythingSinceTheLastCommit) {

@@ -16,17 +16,34 @@ std::size_t Utf8SequenceLength(unsigned char lead) {
     return 0;
 }
 
-bool Utf8Census::Validate(const unsigned char* sequence, std::size_t length) const {
-    char32_t c = sequence[0] & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+std::size_t Utf8CharacterLength(std::string_view text, std::size_t i) {
+    if (i >= text.size()) {
+        return 0;
+    }
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = Utf8SequenceLength(lead);
+    if (length <= 1 || i + length > text.size()) {
+        return length == 1 ? 1 : 0;
+    }
+    char32_t c = lead & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
     for (std::size_t k = 1; k < length; ++k) {
-        if ((sequence[k] & 0xC0) != 0x80) {
-            return false;
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) {
+            return 0;
         }
-        c = (c << 6) | (sequence[k] & 0x3F);
+        c = (c << 6) | (next & 0x3F);
     }
     // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
-    return !((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
-             (c >= 0xD800 && c <= 0xDFFF));
+    if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
+        (c >= 0xD800 && c <= 0xDFFF)) {
+        return 0;
+    }
+    return length;
+}
+
+bool Utf8Census::Validate(const unsigned char* sequence, std::size_t length) const {
+    const std::string_view bytes(reinterpret_cast<const char*>(sequence), length);
+    return Utf8CharacterLength(bytes, 0) == length;
 }
 
 void Utf8Census::Invalid(std::uint64_t offset, unsigned char byte) {

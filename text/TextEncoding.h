@@ -45,5 +45,9 @@ enum class TextEncoding { Utf8, Windows1250, DamagedUtf8 };
 TextEncoding DecideTextEncoding(const Utf8Census& census);
 
 // The length of a UTF-8 sequence that starts with `lead`, or 0 for a byte that cannot start
-// one.
+// one (0x80-0xC1, 0xF5-0xFF).
 std::size_t Utf8SequenceLength(unsigned char lead);
+// The length of the valid UTF-8 character at text[i] (1 for ASCII), or 0 when the bytes there
+// are not one: a byte that cannot lead, a sequence cut short, an overlong form, a surrogate or
+// a code point past U+10FFFF. The one decoder of the program's text.
+std::size_t Utf8CharacterLength(std::string_view text, std::size_t i);
