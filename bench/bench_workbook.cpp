@@ -37,7 +37,7 @@ std::string BenchPath(const char* name) {
     std::exit(1);
 }
 
-void Save(WorkbookDocument& document, const StaTable& table, const std::string& path) {
+void Save(WorkbookDocument& document, const DataTable& table, const std::string& path) {
     QFile out(QString::fromStdString(path));
     std::string reason;
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
@@ -54,7 +54,7 @@ std::string MakeDesign(WorkbookFormat format, const char* name) {
     const std::string path = BenchPath(name);
     made.push_back(path);
     std::unique_ptr<WorkbookDocument> document = WorkbookCreate(format);
-    StaTable table(1024);
+    DataTable table(1024);
     table.InsertColumns(0, Variables);
     table.InsertCases(0, Cases);
     for (std::size_t v = 0; v < Variables; ++v) {
@@ -68,7 +68,7 @@ std::string MakeDesign(WorkbookFormat format, const char* name) {
 }
 
 void Load(const std::string& path, std::unique_ptr<WorkbookDocument>& document,
-          std::unique_ptr<StaTable>& table) {
+          std::unique_ptr<DataTable>& table) {
     auto file = std::make_unique<QFile>(QString::fromStdString(path));
     std::string error;
     if (!file->open(QIODevice::ReadOnly) ||
@@ -77,7 +77,7 @@ void Load(const std::string& path, std::unique_ptr<WorkbookDocument>& document,
     }
 }
 
-void AddResult(StaTable& table) {
+void AddResult(DataTable& table) {
     const std::size_t column = table.Columns().size();
     table.InsertColumns(column, 1);
     table.RenameColumn(column, "EREDMENY");
@@ -90,7 +90,7 @@ void BM_Load(benchmark::State& state, WorkbookFormat format, const char* name) {
     const std::string path = MakeDesign(format, name);
     for (auto _ : state) {
         std::unique_ptr<WorkbookDocument> document;
-        std::unique_ptr<StaTable> table;
+        std::unique_ptr<DataTable> table;
         Load(path, document, table);
         benchmark::DoNotOptimize(table->Columns().data());
     }
@@ -101,7 +101,7 @@ void BM_Save(benchmark::State& state, WorkbookFormat format, const char* name) {
     const std::string path = MakeDesign(format, name);
     const std::string out = BenchPath((std::string("out-") + name).c_str());
     std::unique_ptr<WorkbookDocument> document;
-    std::unique_ptr<StaTable> table;
+    std::unique_ptr<DataTable> table;
     Load(path, document, table);
     AddResult(*table);
     for (auto _ : state) {
@@ -117,7 +117,7 @@ void BM_LoadAddSave(benchmark::State& state, WorkbookFormat format, const char* 
     const std::string out = BenchPath((std::string("run-") + name).c_str());
     for (auto _ : state) {
         std::unique_ptr<WorkbookDocument> document;
-        std::unique_ptr<StaTable> table;
+        std::unique_ptr<DataTable> table;
         Load(path, document, table);
         AddResult(*table);
         Save(*document, *table, out);

@@ -3,7 +3,7 @@
 #include "CliMessages.h"
 #include "CliParser.h"
 #include "DataFileFailure.h"
-#include "StaMessages.h"
+#include "FileMessages.h"
 
 #include <sys/stat.h>
 

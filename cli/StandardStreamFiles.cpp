@@ -1,9 +1,9 @@
 #include "StandardStreamFiles.h"
 
 #include "CliMessages.h"
-#include "StaMessages.h"
+#include "FileMessages.h"
 #include "StreamTempCleanup.h"
-#include "WorkbookLimits.h"
+#include "DataFileLimits.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,7 +19,7 @@ namespace {
 constexpr char StreamName[] = "-";
 // The most standard input copied: what a workbook may inflate to in all, and a CSV far larger
 // than the program loads comfortably.
-constexpr std::int64_t MaxInputBytes = WorkbookMaxPackageBytes;
+constexpr std::int64_t MaxInputBytes = DataFileMaxInputBytes;
 
 // A private folder for the temporary files, removed with everything in it.
 class TempFolder {
@@ -41,7 +41,7 @@ public:
             std::string pattern =
                 (failed ? std::filesystem::path("/tmp") : base) / "meresszim-cli-XXXXXX";
             if (mkdtemp(pattern.data()) == nullptr) {
-                error = "nem hozható létre ideiglenes mappa: " + StaMessage::SystemReason(errno);
+                error = "nem hozható létre ideiglenes mappa: " + FileMessage::SystemReason(errno);
                 return std::nullopt;
             }
             path_ = pattern;
@@ -73,7 +73,7 @@ bool CopyStandardInput(const std::string& path, std::string& error) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = "a szabványos bemenet nem másolható ideiglenes fájlba: " +
-                StaMessage::SystemReason(errno);
+                FileMessage::SystemReason(errno);
         return false;
     }
     char buffer[1 << 16];
@@ -86,7 +86,7 @@ bool CopyStandardInput(const std::string& path, std::string& error) {
         }
         if (n < 0) {
             error =
-                "nem sikerült a szabványos bemenetről olvasni: " + StaMessage::SystemReason(errno);
+                "nem sikerült a szabványos bemenetről olvasni: " + FileMessage::SystemReason(errno);
             ok = false;
             break;
         }
@@ -103,7 +103,7 @@ bool CopyStandardInput(const std::string& path, std::string& error) {
         }
         if (!WriteAll(fd, buffer, static_cast<std::size_t>(n))) {
             error = "a szabványos bemenet nem másolható ideiglenes fájlba: " +
-                    StaMessage::SystemReason(errno);
+                    FileMessage::SystemReason(errno);
             ok = false;
             break;
         }
@@ -116,7 +116,7 @@ bool CopyStandardInput(const std::string& path, std::string& error) {
 bool CopyToOutput(const std::string& path, std::ostream& out, std::string& error) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        error = "az elkészült kimenet nem olvasható vissza: " + StaMessage::SystemReason(errno);
+        error = "az elkészült kimenet nem olvasható vissza: " + FileMessage::SystemReason(errno);
         return false;
     }
     char buffer[1 << 16];
@@ -127,7 +127,7 @@ bool CopyToOutput(const std::string& path, std::ostream& out, std::string& error
             continue;
         }
         if (n < 0) {
-            error = "az elkészült kimenet nem olvasható vissza: " + StaMessage::SystemReason(errno);
+            error = "az elkészült kimenet nem olvasható vissza: " + FileMessage::SystemReason(errno);
             ok = false;
             break;
         }

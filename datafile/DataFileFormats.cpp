@@ -1,8 +1,8 @@
 #include "DataFileFormats.h"
 
 #include "CsvBackend.h"
-#include "StaFileSystem.h"
-#include "StaMessages.h"
+#include "FileSystem.h"
+#include "FileMessages.h"
 #include "StaSqliteBackend.h"
 #include "WorkbookBackend.h"
 #include "WorkbookDetect.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-using StaMessage::Quoted;
+using FileMessage::Quoted;
 
 constexpr std::size_t HeadBytes = 4096;
 
@@ -94,7 +94,7 @@ DataFileKind RecognizeWorkbook(const std::string& path, bool& decided) {
 DataFileKind RecognizeDataFile(const std::string& path) {
     std::array<char, HeadBytes> buffer{};
     int error = 0;
-    const long n = StaReadFileStart(path, reinterpret_cast<unsigned char*>(buffer.data()),
+    const long n = ReadFileStart(path, reinterpret_cast<unsigned char*>(buffer.data()),
                                     buffer.size(), error);
     if (n <= 0) {
         return {true, StaFileFormat::Sta, {}};
@@ -224,7 +224,7 @@ std::unique_ptr<DataFileBackend> OpenDataFileBackend(const std::string& path, St
 
 std::unique_ptr<DataFileBackend> CreateDataFileBackend(const std::string& path,
                                                        StaFileFormat format,
-                                                       std::unique_ptr<StaTable> table,
+                                                       std::unique_ptr<DataTable> table,
                                                        bool atClose, bool replace,
                                                        FileResult& error) {
     switch (format) {
@@ -240,7 +240,7 @@ std::unique_ptr<DataFileBackend> CreateDataFileBackend(const std::string& path,
                    : StaSqliteBackend::Create(path, *table, error);
 }
 
-StaStatus WriteNewDataFile(const StaTable& table, const std::string& path, StaFileFormat format,
+StaStatus WriteNewDataFile(const DataTable& table, const std::string& path, StaFileFormat format,
                            const CsvDialect* dialect, bool replace, FileResult& error) {
     switch (format) {
     case StaFileFormat::Sta:

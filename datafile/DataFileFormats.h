@@ -37,12 +37,12 @@ std::unique_ptr<DataFileBackend> OpenDataFileBackend(const std::string& path, St
 // without `replace`.
 std::unique_ptr<DataFileBackend> CreateDataFileBackend(const std::string& path,
                                                        StaFileFormat format,
-                                                       std::unique_ptr<StaTable> table,
+                                                       std::unique_ptr<DataTable> table,
                                                        bool atClose, bool replace,
                                                        FileResult& error);
 
 // Writes `table` as a new file at `path` without opening it. `dialect` is used for CSV (null:
 // the plain dialect). Without `replace` an existing file is kept and the write fails. `error`
 // names the file.
-StaStatus WriteNewDataFile(const StaTable& table, const std::string& path, StaFileFormat format,
+StaStatus WriteNewDataFile(const DataTable& table, const std::string& path, StaFileFormat format,
                            const CsvDialect* dialect, bool replace, FileResult& error);

@@ -6,9 +6,9 @@
 #include "DataFileFormats.h"
 #include "FileTarget.h"
 #include "SpreadsheetLocks.h"
-#include "StaFileSystem.h"
+#include "FileSystem.h"
 #include "StaFormat.h"
-#include "StaMessages.h"
+#include "FileMessages.h"
 #include "StaOpenFiles.h"
 #include "StaSqliteBackend.h"
 #include "StaTesting.h"
@@ -27,7 +27,7 @@
 
 namespace {
 
-using StaMessage::Quoted;
+using FileMessage::Quoted;
 
 struct OpenFile {
     StaHandle handle = 0;
@@ -65,12 +65,12 @@ OpenFile* Find(StaHandle handle) {
     return nullptr;
 }
 
-StaTable& TableOf(const OpenFile& file) {
+DataTable& TableOf(const OpenFile& file) {
     return file.backend->Table();
 }
 
-bool IsOpenHere(const StaPathInfo& info) {
-    if (info.kind != StaPathKind::Regular) {
+bool IsOpenHere(const PathInfo& info) {
+    if (info.kind != PathKind::Regular) {
         return false;
     }
     for (const auto& file : openFiles) {
@@ -83,7 +83,7 @@ bool IsOpenHere(const StaPathInfo& info) {
 
 FileResult AlreadyOpen(const std::string& path) {
     return {FileProblem::OpenHere,
-            StaMessage::OpenIn(path, "adatfájl már", "ebben a programban") + "."};
+            FileMessage::OpenIn(path, "adatfájl már", "ebben a programban") + "."};
 }
 
 StaStatus CheckWritable(const OpenFile& file) {
@@ -115,12 +115,12 @@ StaStatus CheckCase(const OpenFile& file, std::int32_t caseNumber) {
     return StaOk;
 }
 
-StaStatus GrowthStatus(StaGrowth growth, std::int64_t cases, std::size_t variables) {
+StaStatus GrowthStatus(DataGrowth growth, std::int64_t cases, std::size_t variables) {
     switch (growth) {
-    case StaGrowth::Ok:
+    case DataGrowth::Ok:
         return StaOk;
-    case StaGrowth::TooLarge:
-    case StaGrowth::OutOfMemory:
+    case DataGrowth::TooLarge:
+    case DataGrowth::OutOfMemory:
         break;
     }
     return Fail(StaErrMemory, "Nincs elég memória " + std::to_string(cases) + " eset és " +
@@ -163,7 +163,7 @@ StaHandle OpenWith(const char* path, StaAccess access) {
         return 0;
     }
     // Reading the header of a file we already hold would drop its lock: refuse before that.
-    if (IsOpenHere(StaExaminePath(path))) {
+    if (IsOpenHere(ExaminePath(path))) {
         Fail(StaErrIo, AlreadyOpen(path));
         return 0;
     }
@@ -209,7 +209,7 @@ StaHandle CreateWith(std::int16_t variableCount, std::int32_t caseCount, const c
                         "A(z) " + Quoted(target) + " adatfájl nem hozható létre: " + reason + "."});
         return 0;
     };
-    const StaPathInfo info = StaExaminePath(target);
+    const PathInfo info = ExaminePath(target);
     if (IsOpenHere(info)) {
         Fail(StaErrIo, AlreadyOpen(target));
         return 0;
@@ -219,14 +219,14 @@ StaHandle CreateWith(std::int16_t variableCount, std::int32_t caseCount, const c
         return cannotCreate(reason);
     }
     const StaFileFormat format = FormatForNewFile(target);
-    if (info.kind == StaPathKind::Regular &&
+    if (info.kind == PathKind::Regular &&
         HeldBySpreadsheet(target, format, "ezért nem írható felül")) {
         return 0;
     }
-    auto table = std::make_unique<StaTable>(StaDefaultBlockCases);
-    if (table->InsertColumns(0, static_cast<std::size_t>(variableCount)) != StaGrowth::Ok ||
-        table->InsertCases(0, caseCount) != StaGrowth::Ok) {
-        GrowthStatus(StaGrowth::OutOfMemory, caseCount, static_cast<std::size_t>(variableCount));
+    auto table = std::make_unique<DataTable>(StaDefaultBlockCases);
+    if (table->InsertColumns(0, static_cast<std::size_t>(variableCount)) != DataGrowth::Ok ||
+        table->InsertCases(0, caseCount) != DataGrowth::Ok) {
+        GrowthStatus(DataGrowth::OutOfMemory, caseCount, static_cast<std::size_t>(variableCount));
         return 0;
     }
     FileResult error;
@@ -241,7 +241,7 @@ StaHandle CreateWith(std::int16_t variableCount, std::int32_t caseCount, const c
 
 } // namespace
 
-bool StaHoldsFile(const StaFileIdentity& identity) {
+bool StaHoldsFile(const FileIdentity& identity) {
     for (const auto& file : openFiles) {
         if (!file->path.empty() && file->backend->HeldBySqlite() &&
             file->backend->Identity() == identity) {
@@ -581,8 +581,8 @@ StaStatus StaSaveCopyAs(StaHandle handle, const char* path, const StaCopyOptions
                                              " adatfájl nem hozható létre: " + reason + "."});
     };
     // Folders, devices and pipes are refused by SafeSave, which names what they are.
-    const StaPathInfo info = StaExaminePath(target);
-    if (info.kind == StaPathKind::Regular && info.identity == file->backend->Identity()) {
+    const PathInfo info = ExaminePath(target);
+    if (info.kind == PathKind::Regular && info.identity == file->backend->Identity()) {
         return cannotWrite("ez maga a forrásfájl");
     }
     if (IsOpenHere(info)) {
@@ -592,7 +592,7 @@ StaStatus StaSaveCopyAs(StaHandle handle, const char* path, const StaCopyOptions
     if (RefuseNewFileName(target, reason)) {
         return cannotWrite(reason);
     }
-    if (info.kind == StaPathKind::Regular &&
+    if (info.kind == PathKind::Regular &&
         HeldBySpreadsheet(target, options.format, "ezért nem írható felül")) {
         return StaErrIo;
     }

@@ -1,6 +1,6 @@
 #include "WorkbookBackend.h"
 
-#include "StaMessages.h"
+#include "FileMessages.h"
 #include "Workbook.h"
 #include "WorkbookFdDevice.h"
 
@@ -33,10 +33,10 @@ private:
     int fd_;
 };
 
-StaStatus SaveTo(WorkbookDocument& document, const StaTable& table, int out, std::string& reason) {
+StaStatus SaveTo(WorkbookDocument& document, const DataTable& table, int out, std::string& reason) {
     WorkbookFdDevice device(out);
     if (!device.open(QIODevice::WriteOnly)) {
-        reason = StaMessage::SystemReason(EIO);
+        reason = FileMessage::SystemReason(EIO);
         return StaErrIo;
     }
     const StaStatus status = WorkbookSave(document, table, device, reason);
@@ -58,14 +58,14 @@ std::unique_ptr<DataFileBackend> WorkbookBackend::Open(const std::string& path,
 
 std::unique_ptr<DataFileBackend> WorkbookBackend::Create(const std::string& path,
                                                          StaFileFormat format,
-                                                         std::unique_ptr<StaTable> table,
+                                                         std::unique_ptr<DataTable> table,
                                                          bool atClose, bool replace,
                                                          FileResult& error) {
     std::unique_ptr<WorkbookBackend> backend(new WorkbookBackend(format));
     backend->document_ = WorkbookCreate(CodecFormat(format));
     if (backend->document_ == nullptr) {
         error = {FileProblem::OutOfMemory,
-                 "Nincs elég memória a(z) " + StaMessage::Quoted(path) + " munkafüzethez."};
+                 "Nincs elég memória a(z) " + FileMessage::Quoted(path) + " munkafüzethez."};
         return nullptr;
     }
     const StaStatus status = atClose
@@ -74,12 +74,12 @@ std::unique_ptr<DataFileBackend> WorkbookBackend::Create(const std::string& path
     return status == StaOk ? std::move(backend) : nullptr;
 }
 
-StaStatus WorkbookBackend::WriteNew(const StaTable& table, const std::string& path,
+StaStatus WorkbookBackend::WriteNew(const DataTable& table, const std::string& path,
                                     StaFileFormat format, bool replace, FileResult& error) {
     const std::unique_ptr<WorkbookDocument> document = WorkbookCreate(CodecFormat(format));
     if (document == nullptr) {
         error = {FileProblem::OutOfMemory,
-                 "Nincs elég memória a(z) " + StaMessage::Quoted(path) + " munkafüzethez."};
+                 "Nincs elég memória a(z) " + FileMessage::Quoted(path) + " munkafüzethez."};
         return StaErrMemory;
     }
     return WriteNewFile(
@@ -99,7 +99,7 @@ std::string WorkbookBackend::Description() const {
         }
     }
     if (document_ != nullptr && !document_->SheetName().empty()) {
-        text += ", az adatok a(z) " + StaMessage::Quoted(document_->SheetName()) + " munkalapon";
+        text += ", az adatok a(z) " + FileMessage::Quoted(document_->SheetName()) + " munkalapon";
     }
     return text;
 }
@@ -109,13 +109,13 @@ StaStatus WorkbookBackend::Load(int fd, FileResult& error) {
     auto device = own >= 0 ? std::make_unique<OwnedFdDevice>(own) : nullptr;
     if (device == nullptr || !device->open(QIODevice::ReadOnly)) {
         const int reason = own < 0 ? errno : EIO;
-        error = {StaMessage::SystemProblem(reason),
-                 "A(z) " + StaMessage::Quoted(Path()) +
-                     " fájl nem olvasható: " + StaMessage::SystemReason(reason) + "."};
+        error = {FileMessage::SystemProblem(reason),
+                 "A(z) " + FileMessage::Quoted(Path()) +
+                     " fájl nem olvasható: " + FileMessage::SystemReason(reason) + "."};
         return StaErrIo;
     }
     std::unique_ptr<WorkbookDocument> document;
-    std::unique_ptr<StaTable> table;
+    std::unique_ptr<DataTable> table;
     const StaStatus status = WorkbookLoad(std::move(device), Path(), document, table, error);
     if (status != StaOk) {
         return status;

@@ -12,10 +12,10 @@ public:
     // A new workbook with one sheet; with `atClose` it appears only when closed (refused
     // without `replace` when one exists).
     static std::unique_ptr<DataFileBackend> Create(const std::string& path, StaFileFormat format,
-                                                   std::unique_ptr<StaTable> table, bool atClose,
+                                                   std::unique_ptr<DataTable> table, bool atClose,
                                                    bool replace, FileResult& error);
     // `error` names the file.
-    static StaStatus WriteNew(const StaTable& table, const std::string& path, StaFileFormat format,
+    static StaStatus WriteNew(const DataTable& table, const std::string& path, StaFileFormat format,
                               bool replace, FileResult& error);
 
     StaFileFormat Format() const override { return format_; }

@@ -19,13 +19,13 @@ bool SameCell(double a, double b) {
 }
 
 // In the spreadsheet dialect a name that looks like a formula gains a leading apostrophe.
-bool SameTable(const StaTable& a, const StaTable& b, bool neutralized) {
+bool SameTable(const DataTable& a, const DataTable& b, bool neutralized) {
     if (a.Columns().size() != b.Columns().size() || a.CaseCount() != b.CaseCount()) {
         return false;
     }
     for (std::size_t v = 0; v < a.Columns().size(); ++v) {
-        const StaColumn& x = a.Columns()[v];
-        const StaColumn& y = b.Columns()[v];
+        const DataColumn& x = a.Columns()[v];
+        const DataColumn& y = b.Columns()[v];
         const std::string name = neutralized && LooksLikeFormula(x.name) ? "'" + x.name : x.name;
         if (name != y.name || x.cells.size() != y.cells.size()) {
             return false;

@@ -22,7 +22,7 @@ std::unique_ptr<QBuffer> Buffer(const QByteArray& bytes) {
     return buffer;
 }
 
-bool Same(const StaTable& a, const StaTable& b) {
+bool Same(const DataTable& a, const DataTable& b) {
     if (a.Columns().size() != b.Columns().size() || a.CaseCount() != b.CaseCount()) {
         return false;
     }
@@ -44,7 +44,7 @@ bool Same(const StaTable& a, const StaTable& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     std::unique_ptr<WorkbookDocument> document;
-    std::unique_ptr<StaTable> table;
+    std::unique_ptr<DataTable> table;
     std::string error;
     if (WorkbookLoad(Buffer(bytes), "fuzz", document, table, error) != StaOk) {
         if (error.empty() || document || table) {
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    for (const StaColumn& column : table->Columns()) {
+    for (const DataColumn& column : table->Columns()) {
         if (column.cells.size() != static_cast<std::size_t>(table->CaseCount())) {
             std::abort();
         }
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     std::unique_ptr<WorkbookDocument> again;
-    std::unique_ptr<StaTable> reloaded;
+    std::unique_ptr<DataTable> reloaded;
     if (WorkbookLoad(Buffer(saved), "fuzz", again, reloaded, error) != StaOk ||
         !Same(*table, *reloaded)) {
         std::abort();

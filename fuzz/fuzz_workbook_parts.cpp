@@ -65,14 +65,14 @@ bool SameCell(double x, double y) {
     return std::isnan(x) ? std::isnan(y) : !std::isnan(y) && std::memcmp(&x, &y, sizeof x) == 0;
 }
 
-bool EmptyUnnamed(const StaColumn& column) {
+bool EmptyUnnamed(const DataColumn& column) {
     return column.name.empty() && std::all_of(column.cells.begin(), column.cells.end(),
                                               [](double cell) { return std::isnan(cell); });
 }
 
 // The same cells, in the same order; a reloaded file may also hold the empty, unnamed columns
 // that a new variable was placed past (hidden, formatted or merged ones).
-bool SameCells(const StaTable& a, const StaTable& b) {
+bool SameCells(const DataTable& a, const DataTable& b) {
     if (a.CaseCount() != b.CaseCount()) {
         return false;
     }
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     std::unique_ptr<WorkbookDocument> document;
-    std::unique_ptr<StaTable> table;
+    std::unique_ptr<DataTable> table;
     std::string error;
     if (WorkbookLoad(Buffer(package), "fuzz", document, table, error) != StaOk) {
         if (error.empty() || document || table) {
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    for (const StaColumn& column : table->Columns()) {
+    for (const DataColumn& column : table->Columns()) {
         if (column.cells.size() != static_cast<std::size_t>(table->CaseCount())) {
             std::abort();
         }
@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int round = 0; round < 2; ++round) {
         if (round == 1) {
             const std::size_t variables = table->Columns().size();
-            if (variables < 16'383 && table->InsertColumns(variables, 1) == StaGrowth::Ok) {
+            if (variables < 16'383 && table->InsertColumns(variables, 1) == DataGrowth::Ok) {
                 table->RenameColumn(variables, "EREDMENY");
                 for (std::int32_t c = 0; c < table->CaseCount(); ++c) {
                     table->SetCell(variables, c, 0.5 + c);
@@ -147,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
         std::unique_ptr<WorkbookDocument> again;
-        std::unique_ptr<StaTable> reloaded;
+        std::unique_ptr<DataTable> reloaded;
         if (WorkbookLoad(Buffer(saved), "fuzz", again, reloaded, error) != StaOk ||
             !SameCells(*table, *reloaded)) {
             std::abort();

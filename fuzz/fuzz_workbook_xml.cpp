@@ -28,7 +28,7 @@ QBuffer* Reading(QBuffer& buffer, const QByteArray& bytes) {
     return &buffer;
 }
 
-bool SameCells(const StaTable& a, const StaTable& b) {
+bool SameCells(const DataTable& a, const DataTable& b) {
     if (a.Columns().size() != b.Columns().size() || a.CaseCount() != b.CaseCount()) {
         return false;
     }
@@ -45,7 +45,7 @@ bool SameCells(const StaTable& a, const StaTable& b) {
     return true;
 }
 
-std::unique_ptr<StaTable> ScanXlsx(const QByteArray& sheet, XlsxSheetPlaces* places) {
+std::unique_ptr<DataTable> ScanXlsx(const QByteArray& sheet, XlsxSheetPlaces* places) {
     QBuffer in;
     XlsxSheetScan scan;
     QString detail;
@@ -53,44 +53,44 @@ std::unique_ptr<StaTable> ScanXlsx(const QByteArray& sheet, XlsxSheetPlaces* pla
         XlsxScanStatus::Ok) {
         return nullptr;
     }
-    std::unique_ptr<StaTable> table;
+    std::unique_ptr<DataTable> table;
     return scan.grid.TakeTable(table) == WorkbookGridStatus::Ok ? std::move(table) : nullptr;
 }
 
-std::unique_ptr<StaTable> ScanOds(const QByteArray& content) {
+std::unique_ptr<DataTable> ScanOds(const QByteArray& content) {
     QBuffer in;
     OdsScan scan;
     QString detail;
     if (OdsScanContent(*Reading(in, content), scan, detail) != OdsScanStatus::Ok) {
         return nullptr;
     }
-    std::unique_ptr<StaTable> table;
+    std::unique_ptr<DataTable> table;
     return scan.grid.TakeTable(table) == WorkbookGridStatus::Ok ? std::move(table) : nullptr;
 }
 
-std::vector<std::string> Names(const StaTable& table) {
+std::vector<std::string> Names(const DataTable& table) {
     std::vector<std::string> names;
-    for (const StaColumn& column : table.Columns()) {
+    for (const DataColumn& column : table.Columns()) {
         names.push_back(column.name);
     }
     return names;
 }
 
-bool Small(const StaTable& table) {
+bool Small(const DataTable& table) {
     return static_cast<std::int64_t>(table.Columns().size() + 1) * table.CaseCount() <=
            MaxCellsWritten;
 }
 
 void Xlsx(const QByteArray& sheet) {
     XlsxSheetPlaces places;
-    std::unique_ptr<StaTable> table = ScanXlsx(sheet, &places);
+    std::unique_ptr<DataTable> table = ScanXlsx(sheet, &places);
     if (!table || !Small(*table)) {
         return;
     }
     const std::vector<std::string> names = Names(*table);
     const std::int64_t cases = table->CaseCount();
     WorkbookSnapshot snapshot;
-    for (const StaColumn& column : table->Columns()) {
+    for (const DataColumn& column : table->Columns()) {
         snapshot.push_back(column.cells);
     }
     {
@@ -105,7 +105,7 @@ void Xlsx(const QByteArray& sheet) {
         if (!XlsxWriteSheet(*Reading(in, sheet), out, edit, detail)) {
             return;
         }
-        const std::unique_ptr<StaTable> again = ScanXlsx(written, nullptr);
+        const std::unique_ptr<DataTable> again = ScanXlsx(written, nullptr);
         if (!again || !SameCells(*table, *again)) {
             std::abort();
         }
@@ -113,7 +113,7 @@ void Xlsx(const QByteArray& sheet) {
     // A result variable added: the splice when the places allow it.
     const std::size_t variables = table->Columns().size();
     if (!places.valid || variables >= 16'383 ||
-        table->InsertColumns(variables, 1) != StaGrowth::Ok) {
+        table->InsertColumns(variables, 1) != DataGrowth::Ok) {
         return;
     }
     table->RenameColumn(variables, "EREDMENY");
@@ -132,21 +132,21 @@ void Xlsx(const QByteArray& sheet) {
     if (!XlsxApplySplice(*Reading(in, sheet), out, places, snapshot, target, QString())) {
         return;
     }
-    const std::unique_ptr<StaTable> again = ScanXlsx(written, nullptr);
+    const std::unique_ptr<DataTable> again = ScanXlsx(written, nullptr);
     if (!again || !SameCells(*table, *again)) {
         std::abort();
     }
 }
 
 void Ods(const QByteArray& content) {
-    std::unique_ptr<StaTable> table = ScanOds(content);
+    std::unique_ptr<DataTable> table = ScanOds(content);
     if (!table || !Small(*table)) {
         return;
     }
     const std::vector<std::string> names = Names(*table);
     const std::int64_t cases = table->CaseCount();
     const std::size_t variables = table->Columns().size();
-    if (variables < 16'383 && table->InsertColumns(variables, 1) == StaGrowth::Ok) {
+    if (variables < 16'383 && table->InsertColumns(variables, 1) == DataGrowth::Ok) {
         table->RenameColumn(variables, "EREDMENY");
         for (std::int32_t c = 0; c < table->CaseCount(); ++c) {
             table->SetCell(variables, c, 0.25 * c);
@@ -161,7 +161,7 @@ void Ods(const QByteArray& content) {
     if (!OdsWriteContent(*Reading(in, content), out, target, detail)) {
         return;
     }
-    const std::unique_ptr<StaTable> again = ScanOds(written);
+    const std::unique_ptr<DataTable> again = ScanOds(written);
     if (!again || !SameCells(*table, *again)) {
         std::abort();
     }

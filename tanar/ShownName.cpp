@@ -1,13 +1,13 @@
 #include "ShownName.h"
 
 #include "FileNameText.h"
-#include "StaMessages.h"
+#include "FileMessages.h"
 #include "TextEcho.h"
 
 #include <limits>
 
 std::string TanarQuotedName(const QString& path) {
-    return StaMessage::Quoted(EncodeArgument(path).toStdString());
+    return FileMessage::Quoted(EncodeArgument(path).toStdString());
 }
 
 QString TanarShownName(const QString& path) {

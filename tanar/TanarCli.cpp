@@ -12,7 +12,7 @@
 #include "ResponseMap.h"
 #include "RowCheck.h"
 #include "ShownName.h"
-#include "StaMessages.h"
+#include "FileMessages.h"
 #include "StartupConfig.h"
 #include "StudentReport.h"
 #include "StudentVariant.h"
@@ -78,7 +78,7 @@ std::optional<HiddenModel> LoadModel(const QString& configPath, const QString& s
                 // The reason in Hungarian, as meresszim-cli gives it; Qt's own text is English.
                 const int error = errno != 0 ? errno : EIO;
                 io.err << "meresszim-tanar: a(z) " << TanarQuotedName(configPath)
-                       << " nem olvasható: " << StaMessage::SystemReason(error) << "\n";
+                       << " nem olvasható: " << FileMessage::SystemReason(error) << "\n";
                 failure = CliFileError;
                 return std::nullopt;
             }

@@ -1,6 +1,6 @@
 #include "CliMessages.h"
 
-#include "StaMessages.h"
+#include "FileMessages.h"
 
 #include <QLocale>
 #include <QString>
@@ -92,11 +92,11 @@ std::string CliEcho(std::string_view text, std::size_t maxCharacters) {
     std::size_t end = 0;
     std::size_t characters = 0;
     while (end < bytes.size() && characters < maxCharacters) {
-        const std::size_t length = StaMessage::Utf8Length(bytes, end);
+        const std::size_t length = FileMessage::Utf8Length(bytes, end);
         end += length == 0 ? 1 : length;
         ++characters;
     }
-    std::string shown = StaMessage::Readable(bytes.substr(0, end));
+    std::string shown = FileMessage::Readable(bytes.substr(0, end));
     if (end < bytes.size()) {
         shown += "…";
     }
@@ -108,5 +108,5 @@ std::string CliQuoted(std::string_view text) {
 }
 
 std::string CliQuotedPath(const std::string& path) {
-    return StaMessage::Quoted(path);
+    return FileMessage::Quoted(path);
 }

@@ -1,7 +1,7 @@
 #include "CsvBackend.h"
 
 #include "CsvWriter.h"
-#include "StaMessages.h"
+#include "FileMessages.h"
 
 #include <unistd.h>
 
@@ -46,7 +46,7 @@ std::unique_ptr<DataFileBackend> CsvBackend::Open(const std::string& path, StaAc
 }
 
 std::unique_ptr<DataFileBackend> CsvBackend::Create(const std::string& path,
-                                                    std::unique_ptr<StaTable> table, bool atClose,
+                                                    std::unique_ptr<DataTable> table, bool atClose,
                                                     bool replace, FileResult& error) {
     std::unique_ptr<CsvBackend> backend(new CsvBackend());
     backend->original_.dialect = CsvSpreadsheetHuDialect();
@@ -56,7 +56,7 @@ std::unique_ptr<DataFileBackend> CsvBackend::Create(const std::string& path,
     return status == StaOk ? std::move(backend) : nullptr;
 }
 
-StaStatus CsvBackend::WriteNew(const StaTable& table, const std::string& path,
+StaStatus CsvBackend::WriteNew(const DataTable& table, const std::string& path,
                                const CsvDialect* dialect, bool replace, FileResult& error) {
     const CsvDialect chosen = dialect != nullptr ? *dialect : CsvPlainDialect();
     return WriteNewFile(
@@ -82,7 +82,7 @@ StaStatus CsvBackend::Load(int fd, FileResult& error) {
     CsvFileInput input(fd);
     CsvReadResult read = ReadCsv(input);
     if (read.status != StaOk) {
-        error = {read.problem, "A(z) " + StaMessage::Quoted(Path()) +
+        error = {read.problem, "A(z) " + FileMessage::Quoted(Path()) +
                                    " adatfájl nem olvasható be: " + read.error + "."};
         return read.status;
     }
@@ -104,7 +104,7 @@ StaStatus CsvBackend::Save(int in, int out, std::string& reason) {
 void CsvBackend::Saved() {
     std::vector<std::string> names;
     names.reserve(table_->Columns().size());
-    for (const StaColumn& column : table_->Columns()) {
+    for (const DataColumn& column : table_->Columns()) {
         names.push_back(column.name);
     }
     original_.names = std::move(names);

@@ -13,10 +13,10 @@ public:
     // A new file, in the dialect a Hungarian spreadsheet opens by double-click; with
     // `atClose` it appears only when closed (refused without `replace` when one exists).
     static std::unique_ptr<DataFileBackend> Create(const std::string& path,
-                                                   std::unique_ptr<StaTable> table, bool atClose,
+                                                   std::unique_ptr<DataTable> table, bool atClose,
                                                    bool replace, FileResult& error);
     // `dialect` null: the plain dialect. `error` names the file.
-    static StaStatus WriteNew(const StaTable& table, const std::string& path,
+    static StaStatus WriteNew(const DataTable& table, const std::string& path,
                               const CsvDialect* dialect, bool replace, FileResult& error);
 
     StaFileFormat Format() const override { return StaFileFormat::Csv; }

@@ -3,7 +3,7 @@
 #include "CsvNumberText.h"
 #include "CsvScanner.h"
 #include "StaFormat.h"
-#include "StaMessages.h"
+#include "FileMessages.h"
 #include "TextEcho.h"
 #include "TextEncoding.h"
 #include "Windows1250.h"
@@ -75,8 +75,8 @@ private:
         return false;
     }
     bool ReadFailure(int error) {
-        Fail("a fájl nem olvasható: " + StaMessage::SystemReason(error));
-        result_.problem = StaMessage::SystemProblem(error);
+        Fail("a fájl nem olvasható: " + FileMessage::SystemReason(error));
+        result_.problem = FileMessage::SystemProblem(error);
         return false;
     }
     bool ScanFailure(const CsvScanner& scanner) {
@@ -98,7 +98,7 @@ private:
     char separator_ = ';';
     bool windows1250_ = false;
     Survey survey_;
-    std::vector<StaColumn>* columns_ = nullptr;
+    std::vector<DataColumn>* columns_ = nullptr;
     std::int64_t cases_ = 0;
     // What the fields looked like, to write new ones the same way.
     std::uint64_t numbers_ = 0, quotedNumbers_ = 0, empties_ = 0, quotedEmpties_ = 0;
@@ -190,7 +190,7 @@ bool Loader::Allocate() {
     if (maxCases > static_cast<std::uint64_t>(INT32_MAX)) {
         return Fail("túl sok sor; legfeljebb " + std::to_string(INT32_MAX) + " eset lehet");
     }
-    auto table = std::make_unique<StaTable>(StaDefaultBlockCases);
+    auto table = std::make_unique<DataTable>(StaDefaultBlockCases);
     const std::uint64_t bytes = maxCases * variables * sizeof(double);
     const auto tooLarge = [&] {
         return Fail("a fájl túl nagy: " + std::to_string(maxCases) + " eset és " +
@@ -201,7 +201,7 @@ bool Loader::Allocate() {
         return tooLarge();
     }
     try {
-        std::vector<StaColumn>& columns = table->Columns();
+        std::vector<DataColumn>& columns = table->Columns();
         columns.resize(variables);
         for (std::size_t v = 0; v < variables; ++v) {
             columns[v].name = result_.original.names[v];
@@ -217,7 +217,7 @@ bool Loader::Allocate() {
 }
 
 void Loader::EmptyCases(std::uint64_t count) {
-    for (StaColumn& column : *columns_) {
+    for (DataColumn& column : *columns_) {
         column.cells.insert(column.cells.end(), count, StaEmptyCell);
     }
     cases_ += static_cast<std::int64_t>(count);
@@ -322,9 +322,9 @@ bool Loader::Run() {
     }
     result_.original.dialect.finalLineEnd = finalLineEnd;
     FinishDialect();
-    StaTable& table = *result_.table;
+    DataTable& table = *result_.table;
     const auto blocks = static_cast<std::size_t>(table.BlockCountFor(cases_));
-    for (StaColumn& column : *columns_) {
+    for (DataColumn& column : *columns_) {
         column.dirtyBlocks.assign(blocks, false);
     }
     table.SetLoadedShape(static_cast<std::int32_t>(cases_),

@@ -13,7 +13,7 @@
 #include "CsvStreams.h"
 #include "FileResult.h"
 #include "StaFile.h"
-#include "StaTable.h"
+#include "DataTable.h"
 
 #include <memory>
 #include <string>
@@ -31,7 +31,7 @@ struct CsvReadResult {
     StaStatus status = StaErrIo;
     std::string error; // a Hungarian sentence without the file's name
     FileProblem problem = FileProblem::None;
-    std::unique_ptr<StaTable> table;
+    std::unique_ptr<DataTable> table;
     CsvOriginal original;
     // The encoding was not declared: the bytes are no UTF-8, so they were read as windows-1250.
     bool encodingGuessed = false;

@@ -2,7 +2,7 @@
 
 #include "CsvNumberText.h"
 #include "CsvScanner.h"
-#include "StaMessages.h"
+#include "FileMessages.h"
 #include "TextEcho.h"
 #include "Windows1250.h"
 
@@ -20,7 +20,7 @@ bool SameCell(double a, double b) {
 
 class Writer {
 public:
-    Writer(const StaTable& table, const CsvDialect& dialect, CsvOutput& out, std::string& error)
+    Writer(const DataTable& table, const CsvDialect& dialect, CsvOutput& out, std::string& error)
         : table_(table)
         , dialect_(dialect)
         , out_(out)
@@ -49,15 +49,15 @@ private:
         }
     }
     // The position of a column in the original file, or -1 for a column added since.
-    std::int64_t OriginalIndex(const StaColumn& column) const {
+    std::int64_t OriginalIndex(const DataColumn& column) const {
         return column.storageId >= 1 && column.storageId <= originalColumns_ ? column.storageId - 1
                                                                              : -1;
     }
-    bool Changed(const StaColumn& column, std::int32_t caseIndex, const CsvField& field) const;
+    bool Changed(const DataColumn& column, std::int32_t caseIndex, const CsvField& field) const;
     void Record(std::int32_t caseIndex, const CsvRecord* original, bool last);
     bool Finish();
 
-    const StaTable& table_;
+    const DataTable& table_;
     const CsvDialect& dialect_;
     CsvBufferedOutput out_;
     std::string& error_;
@@ -103,7 +103,7 @@ void Writer::Number(double value) {
     }
 }
 
-bool Writer::Changed(const StaColumn& column, std::int32_t caseIndex, const CsvField& field) const {
+bool Writer::Changed(const DataColumn& column, std::int32_t caseIndex, const CsvField& field) const {
     const double value = column.cells[static_cast<std::size_t>(caseIndex)];
     const auto block = static_cast<std::size_t>(caseIndex / table_.BlockCases());
     if (block < column.dirtyBlocks.size() && !column.dirtyBlocks[block]) {
@@ -117,11 +117,11 @@ bool Writer::Changed(const StaColumn& column, std::int32_t caseIndex, const CsvF
 }
 
 void Writer::Record(std::int32_t caseIndex, const CsvRecord* original, bool last) {
-    const std::vector<StaColumn>& columns = table_.Columns();
+    const std::vector<DataColumn>& columns = table_.Columns();
     // The last record cannot be blank: the reader takes blank lines at the end for no cases.
     if (original != nullptr && original->Blank() && !last) {
         bool empty = static_cast<std::int64_t>(columns.size()) == originalColumns_;
-        for (const StaColumn& column : columns) {
+        for (const DataColumn& column : columns) {
             empty = empty && std::isnan(column.cells[static_cast<std::size_t>(caseIndex)]);
         }
         if (empty && columns.size() > 1) {
@@ -130,7 +130,7 @@ void Writer::Record(std::int32_t caseIndex, const CsvRecord* original, bool last
     }
     for (std::size_t v = 0; v < columns.size(); ++v) {
         Separator(v);
-        const StaColumn& column = columns[v];
+        const DataColumn& column = columns[v];
         const std::int64_t index = OriginalIndex(column);
         if (original != nullptr && index >= 0 && !original->Blank() &&
             static_cast<std::size_t>(index) < original->count) {
@@ -146,7 +146,7 @@ void Writer::Record(std::int32_t caseIndex, const CsvRecord* original, bool last
 
 bool Writer::Finish() {
     if (!out_.Flush()) {
-        error_ = "a fájl nem írható: " + StaMessage::SystemReason(errno != 0 ? errno : EIO);
+        error_ = "a fájl nem írható: " + FileMessage::SystemReason(errno != 0 ? errno : EIO);
         return false;
     }
     return true;
@@ -156,7 +156,7 @@ bool Writer::New() {
     if (dialect_.encoding == CsvEncoding::Utf8WithBom) {
         out_.Append(Utf8Bom);
     }
-    const std::vector<StaColumn>& columns = table_.Columns();
+    const std::vector<DataColumn>& columns = table_.Columns();
     for (std::size_t v = 0; v < columns.size(); ++v) {
         Separator(v);
         if (!Name(columns[v].name)) {
@@ -184,14 +184,14 @@ bool Writer::Rewrite(const CsvOriginal& original, CsvInput& input) {
     const auto readFailed = [&] {
         error_ = scanner.SystemError() != 0
                      ? "a fájl előző változata nem olvasható: " +
-                           StaMessage::SystemReason(scanner.SystemError())
+                           FileMessage::SystemReason(scanner.SystemError())
                      : "a fájl előző változata megváltozott, amíg nyitva volt";
         return false;
     };
     if (!scanner.Next(record)) {
         return readFailed();
     }
-    const std::vector<StaColumn>& columns = table_.Columns();
+    const std::vector<DataColumn>& columns = table_.Columns();
     for (std::size_t v = 0; v < columns.size(); ++v) {
         Separator(v);
         const std::int64_t index = OriginalIndex(columns[v]);
@@ -248,7 +248,7 @@ bool Writer::Rewrite(const CsvOriginal& original, CsvInput& input) {
                       : std::size_t{4096};
         const long n = input.ReadAt(at, buffer, want);
         if (n < 0) {
-            error_ = "a fájl előző változata nem olvasható: " + StaMessage::SystemReason(errno);
+            error_ = "a fájl előző változata nem olvasható: " + FileMessage::SystemReason(errno);
             return false;
         }
         if (n == 0) {
@@ -273,13 +273,13 @@ bool Writer::Rewrite(const CsvOriginal& original, CsvInput& input) {
 
 } // namespace
 
-bool WriteNewCsv(const StaTable& table, const CsvDialect& dialect, CsvOutput& out,
+bool WriteNewCsv(const DataTable& table, const CsvDialect& dialect, CsvOutput& out,
                  std::string& error) {
     Writer writer(table, dialect, out, error);
     return writer.New();
 }
 
-bool RewriteCsv(const StaTable& table, const CsvOriginal& original, CsvInput& input, CsvOutput& out,
+bool RewriteCsv(const DataTable& table, const CsvOriginal& original, CsvInput& input, CsvOutput& out,
                 std::string& error) {
     Writer writer(table, original.dialect, out, error);
     return writer.Rewrite(original, input);

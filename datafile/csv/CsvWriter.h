@@ -7,16 +7,16 @@
 #include "CsvDialect.h"
 #include "CsvReader.h"
 #include "CsvStreams.h"
-#include "StaTable.h"
+#include "DataTable.h"
 
 #include <string>
 
 // Writes `table` as a new file. False with a Hungarian reason (no file name) on failure.
-bool WriteNewCsv(const StaTable& table, const CsvDialect& dialect, CsvOutput& out,
+bool WriteNewCsv(const DataTable& table, const CsvDialect& dialect, CsvOutput& out,
                  std::string& error);
 
 // Writes `table` as the new version of the file whose last saved version `input` holds and
-// `original` describes. The table must track its case origins (StaTable::TrackCaseOrigins)
+// `original` describes. The table must track its case origins (DataTable::TrackCaseOrigins)
 // and number its original columns 1..original.names.size() by storage id.
-bool RewriteCsv(const StaTable& table, const CsvOriginal& original, CsvInput& input, CsvOutput& out,
+bool RewriteCsv(const DataTable& table, const CsvOriginal& original, CsvInput& input, CsvOutput& out,
                 std::string& error);

@@ -2,12 +2,12 @@
 
 #include "OdsContentReader.h"
 #include "OdsPackage.h"
-#include "StaMessages.h"
+#include "FileMessages.h"
 
-using StaMessage::Quoted;
+using FileMessage::Quoted;
 
 StaStatus OdsLoadDocument(WorkbookZipSource& zip, WorkbookDocument::State& state,
-                          const std::string& label, std::unique_ptr<StaTable>& table,
+                          const std::string& label, std::unique_ptr<DataTable>& table,
                           FileResult& error) {
     QIODevice& device = *state.source;
     state.dataPart = zip.Find(QLatin1StringView(OdsContentPart));

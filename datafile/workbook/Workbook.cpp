@@ -3,7 +3,7 @@
 #include "OdsContentReader.h"
 #include "OdsContentWriter.h"
 #include "OdsPackage.h"
-#include "StaMessages.h"
+#include "FileMessages.h"
 #include "WorkbookDetect.h"
 #include "WorkbookFdDevice.h"
 #include "WorkbookLimits.h"
@@ -49,14 +49,14 @@ bool WorkbookDocument::IsTemplate() const {
 
 namespace {
 
-using StaMessage::Quoted;
+using FileMessage::Quoted;
 
 // A read failure of the device itself (not of its content) says so, with the system's reason.
 FileResult ReadFailure(const std::string& label, QIODevice& device) {
     if (const auto* fd = dynamic_cast<WorkbookFdDevice*>(&device); fd && fd->LastError() != 0) {
-        return {StaMessage::SystemProblem(fd->LastError()),
+        return {FileMessage::SystemProblem(fd->LastError()),
                 "A(z) " + Quoted(label) +
-                    " fájl nem olvasható: " + StaMessage::SystemReason(fd->LastError()) + "."};
+                    " fájl nem olvasható: " + FileMessage::SystemReason(fd->LastError()) + "."};
     }
     return {};
 }
@@ -103,7 +103,7 @@ StaStatus WorkbookFail(const std::string& label, QIODevice& device, FileResult f
 }
 
 StaStatus WorkbookTakeTable(WorkbookGrid& grid, const std::string& label,
-                            std::unique_ptr<StaTable>& table, FileResult& error) {
+                            std::unique_ptr<DataTable>& table, FileResult& error) {
     switch (grid.TakeTable(table)) {
     case WorkbookGridStatus::Ok:
         return StaOk;
@@ -135,7 +135,7 @@ bool PartIdentity(const WorkbookZipSource& zip, const QString& name, quint32& cr
 }
 
 StaStatus LoadPackage(WorkbookDocument::State& state, const std::string& label,
-                      std::unique_ptr<StaTable>& table, FileResult& error) {
+                      std::unique_ptr<DataTable>& table, FileResult& error) {
     const WorkbookProbe probe = WorkbookDetect(*state.source);
     switch (probe.kind) {
     case WorkbookKind::Xlsx:
@@ -191,7 +191,7 @@ StaStatus LoadPackage(WorkbookDocument::State& state, const std::string& label,
 
 std::string WriteReason(QIODevice& out) {
     if (const auto* fd = dynamic_cast<WorkbookFdDevice*>(&out); fd && fd->LastError() != 0) {
-        return StaMessage::SystemReason(fd->LastError());
+        return FileMessage::SystemReason(fd->LastError());
     }
     return "a fájl nem írható";
 }
@@ -235,7 +235,7 @@ bool HasNonAsciiName(const WorkbookZipSource& zip) {
 
 StaStatus WorkbookLoad(std::unique_ptr<QIODevice> source, const std::string& label,
                        std::unique_ptr<WorkbookDocument>& document,
-                       std::unique_ptr<StaTable>& table, FileResult& error) {
+                       std::unique_ptr<DataTable>& table, FileResult& error) {
     document.reset();
     table.reset();
     if (!source || !source->isOpen() || source->isSequential()) {
@@ -268,7 +268,7 @@ StaStatus WorkbookLoad(std::unique_ptr<QIODevice> source, const std::string& lab
 
 StaStatus WorkbookLoad(std::unique_ptr<QIODevice> source, const std::string& label,
                        std::unique_ptr<WorkbookDocument>& document,
-                       std::unique_ptr<StaTable>& table, std::string& error) {
+                       std::unique_ptr<DataTable>& table, std::string& error) {
     FileResult failure;
     const StaStatus status = WorkbookLoad(std::move(source), label, document, table, failure);
     error = std::move(failure.message);
@@ -285,7 +285,7 @@ std::unique_ptr<WorkbookDocument> WorkbookCreate(WorkbookFormat format) {
         buffer->setData(package);
         buffer->open(QIODevice::ReadOnly);
         std::unique_ptr<WorkbookDocument> document;
-        std::unique_ptr<StaTable> table;
+        std::unique_ptr<DataTable> table;
         FileResult error;
         if (WorkbookLoad(std::move(buffer), WorkbookNewSheetName, document, table, error) !=
             StaOk) {
@@ -297,7 +297,7 @@ std::unique_ptr<WorkbookDocument> WorkbookCreate(WorkbookFormat format) {
     }
 }
 
-StaStatus WorkbookSave(WorkbookDocument& document, const StaTable& table, QIODevice& out,
+StaStatus WorkbookSave(WorkbookDocument& document, const DataTable& table, QIODevice& out,
                        std::string& reason) {
     WorkbookDocument::State& state = document.Internal();
     const auto variables = static_cast<std::int64_t>(table.Columns().size());

@@ -1,5 +1,5 @@
 // Spreadsheet workbooks as data files: the first worksheet of an .xlsx or .ods package read
-// into a StaTable, and saved back so that only the cells the program changed change.
+// into a DataTable, and saved back so that only the cells the program changed change.
 //
 // The sheet: row 1 holds the variable names, each following row one case. Variables are the
 // columns up to the last with content in any row, cases the rows up to the last with content;
@@ -51,7 +51,7 @@
 #pragma once
 
 #include "StaFile.h"
-#include "StaTable.h"
+#include "DataTable.h"
 
 #include <QIODevice>
 
@@ -91,11 +91,11 @@ private:
 // damaged or cannot be read; StaErrMemory when its cells do not fit in memory.
 StaStatus WorkbookLoad(std::unique_ptr<QIODevice> source, const std::string& label,
                        std::unique_ptr<WorkbookDocument>& document,
-                       std::unique_ptr<StaTable>& table, FileResult& error);
+                       std::unique_ptr<DataTable>& table, FileResult& error);
 // The same with the message alone, for the tests and fuzz targets.
 StaStatus WorkbookLoad(std::unique_ptr<QIODevice> source, const std::string& label,
                        std::unique_ptr<WorkbookDocument>& document,
-                       std::unique_ptr<StaTable>& table, std::string& error);
+                       std::unique_ptr<DataTable>& table, std::string& error);
 
 // A new workbook with one empty sheet ("Munka1"), to be filled through a table and saved.
 // Null only when memory runs out.
@@ -106,5 +106,5 @@ std::unique_ptr<WorkbookDocument> WorkbookCreate(WorkbookFormat format);
 // table changes again. On failure `reason` says why, in Hungarian, to follow a sentence such
 // as "A mentés nem sikerült: " (StaErrIo; StaErrRange when the table is larger than a
 // worksheet holds: 1,048,576 rows with the names, 16,384 columns).
-StaStatus WorkbookSave(WorkbookDocument& document, const StaTable& table, QIODevice& out,
+StaStatus WorkbookSave(WorkbookDocument& document, const DataTable& table, QIODevice& out,
                        std::string& reason);

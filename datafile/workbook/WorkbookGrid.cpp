@@ -78,7 +78,7 @@ WorkbookGridStatus WorkbookGrid::SetValue(std::int64_t column, std::int64_t row,
     return status;
 }
 
-WorkbookGridStatus WorkbookGrid::TakeTable(std::unique_ptr<StaTable>& table) {
+WorkbookGridStatus WorkbookGrid::TakeTable(std::unique_ptr<DataTable>& table) {
     const auto cases = static_cast<std::size_t>(CaseCount());
     const auto variables = static_cast<std::size_t>(maxColumn_);
     if (variables > static_cast<std::size_t>(StaMaxVariables)) {
@@ -92,9 +92,9 @@ WorkbookGridStatus WorkbookGrid::TakeTable(std::unique_ptr<StaTable>& table) {
         return WorkbookGridStatus::TooLarge;
     }
     try {
-        auto loaded = std::make_unique<StaTable>(StaDefaultBlockCases);
+        auto loaded = std::make_unique<DataTable>(StaDefaultBlockCases);
         const auto blocks = static_cast<std::size_t>(loaded->BlockCountFor(CaseCount()));
-        std::vector<StaColumn>& out = loaded->Columns();
+        std::vector<DataColumn>& out = loaded->Columns();
         out.resize(variables);
         for (std::size_t c = 0; c < variables; ++c) {
             columns_[c].resize(cases, StaEmptyCell);

@@ -3,7 +3,7 @@
 // text) count toward the variables and cases; formatting alone does not.
 #pragma once
 
-#include "StaTable.h"
+#include "DataTable.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,7 +32,7 @@ public:
 
     // Moves the cells into a table: one variable per column up to the last with content,
     // one case per row up to the last with content. Empty names for columns without one.
-    WorkbookGridStatus TakeTable(std::unique_ptr<StaTable>& table);
+    WorkbookGridStatus TakeTable(std::unique_ptr<DataTable>& table);
 
 private:
     WorkbookGridStatus Reach(std::int64_t column, std::int64_t row);

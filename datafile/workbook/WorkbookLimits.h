@@ -6,6 +6,8 @@
 // loaded cells, and a few megabytes of buffers.
 #pragma once
 
+#include "DataFileLimits.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -26,7 +28,7 @@ inline constexpr int WorkbookMaxXmlDepth = 256;
 inline constexpr std::int64_t WorkbookMaxEntries = 10'000;
 // Inflated bytes of one part, and of all parts together.
 inline constexpr std::int64_t WorkbookMaxPartBytes = std::int64_t{512} << 20;
-inline constexpr std::int64_t WorkbookMaxPackageBytes = std::int64_t{1} << 30;
+inline constexpr std::int64_t WorkbookMaxPackageBytes = DataFileMaxInputBytes;
 // Inflated size over stored size of a part larger than WorkbookRatioFromBytes. Sheets of
 // numbers deflate about 5 to 20 times; deflate cannot exceed about 1032.
 inline constexpr std::int64_t WorkbookMaxRatio = 200;

@@ -53,14 +53,14 @@ StaStatus WorkbookFail(const std::string& label, QIODevice& device, FileResult f
                        FileResult& error);
 // The grid's cells as the document's table.
 StaStatus WorkbookTakeTable(WorkbookGrid& grid, const std::string& label,
-                            std::unique_ptr<StaTable>& table, FileResult& error);
+                            std::unique_ptr<DataTable>& table, FileResult& error);
 
 // Loads the first worksheet of a package known to be of the format.
 StaStatus XlsxLoadDocument(WorkbookZipSource& zip, WorkbookDocument::State& state,
-                           const std::string& label, std::unique_ptr<StaTable>& table,
+                           const std::string& label, std::unique_ptr<DataTable>& table,
                            FileResult& error);
 StaStatus OdsLoadDocument(WorkbookZipSource& zip, WorkbookDocument::State& state,
-                          const std::string& label, std::unique_ptr<StaTable>& table,
+                          const std::string& label, std::unique_ptr<DataTable>& table,
                           FileResult& error);
 
 // What a save of an .xlsx document needs beside the sheet writers.
@@ -73,6 +73,6 @@ bool XlsxFormulaReplaced(const WorkbookDocument::State& state, const WorkbookTar
 bool XlsxStaleSheets(WorkbookZipSource& zip, const XlsxLayout& layout, QSet<QString>& stale);
 // Whether the table differs from what the sheet held when it was loaded.
 bool XlsxChangesCells(const WorkbookDocument::State& state, const WorkbookTarget& target,
-                      const StaTable& table);
+                      const DataTable& table);
 // The loaded worksheet without its rows after the first.
 bool XlsxSheetHeadAndTail(QIODevice& in, const XlsxSheetPlaces& places, QByteArray& bytes);

@@ -7,7 +7,7 @@
 // WorkbookNewColumns.h), and the columns skipped hold nothing.
 #pragma once
 
-#include "StaTable.h"
+#include "DataTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,7 @@
 
 class WorkbookTarget {
 public:
-    WorkbookTarget(const StaTable& table, const std::vector<std::string>& loadedNames,
+    WorkbookTarget(const DataTable& table, const std::vector<std::string>& loadedNames,
                    std::int64_t loadedCases, std::int64_t gap = 0, std::string newNameStyle = {})
         : table_(table)
         , loadedNames_(loadedNames)
@@ -112,7 +112,7 @@ private:
         return column - gap_;
     }
 
-    const StaTable& table_;
+    const DataTable& table_;
     const std::vector<std::string>& loadedNames_;
     std::int64_t tableVariables_;
     std::int64_t loaded_;

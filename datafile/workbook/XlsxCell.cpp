@@ -1,6 +1,6 @@
 #include "XlsxCell.h"
 
-#include "StaTable.h"
+#include "DataTable.h"
 #include "WorkbookLimits.h"
 #include "WorkbookNumbers.h"
 #include "WorkbookXml.h"

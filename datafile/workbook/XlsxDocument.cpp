@@ -1,6 +1,6 @@
 #include "WorkbookState.h"
 
-#include "StaMessages.h"
+#include "FileMessages.h"
 #include "WorkbookLimits.h"
 #include "WorkbookNumbers.h"
 #include "WorkbookStaleFormulas.h"
@@ -10,10 +10,10 @@
 #include <map>
 #include <new>
 
-using StaMessage::Quoted;
+using FileMessage::Quoted;
 
 StaStatus XlsxLoadDocument(WorkbookZipSource& zip, WorkbookDocument::State& state,
-                           const std::string& label, std::unique_ptr<StaTable>& table,
+                           const std::string& label, std::unique_ptr<DataTable>& table,
                            FileResult& error) {
     QIODevice& device = *state.source;
     QString foreign;
@@ -112,7 +112,7 @@ StaStatus XlsxLoadDocument(WorkbookZipSource& zip, WorkbookDocument::State& stat
     }
     if (taken == StaOk && state.places.valid) {
         try {
-            for (const StaColumn& column : table->Columns()) {
+            for (const DataColumn& column : table->Columns()) {
                 state.snapshot.push_back(column.cells);
             }
         } catch (const std::bad_alloc&) {
@@ -191,8 +191,8 @@ bool XlsxStaleSheets(WorkbookZipSource& zip, const XlsxLayout& layout, QSet<QStr
 // Whether the table differs from what the sheet held when it was loaded. Without a record
 // of the loaded cells, it is taken to differ.
 bool XlsxChangesCells(const WorkbookDocument::State& state, const WorkbookTarget& target,
-                      const StaTable& table) {
-    const std::vector<StaColumn>& columns = table.Columns();
+                      const DataTable& table) {
+    const std::vector<DataColumn>& columns = table.Columns();
     if (columns.size() != state.loadedNames.size() || table.CaseCount() != state.loadedCases ||
         columns.size() != state.snapshot.size()) {
         return true;

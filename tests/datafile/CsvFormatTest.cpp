@@ -23,9 +23,9 @@ CsvReadResult Read(const std::string& bytes) {
     return ReadCsv(input);
 }
 
-std::vector<std::string> Names(const StaTable& table) {
+std::vector<std::string> Names(const DataTable& table) {
     std::vector<std::string> names;
-    for (const StaColumn& column : table.Columns()) {
+    for (const DataColumn& column : table.Columns()) {
         names.push_back(column.name);
     }
     return names;
@@ -37,7 +37,7 @@ std::uint64_t Bits(double value) {
     return bits;
 }
 
-void ExpectCells(const StaTable& table, const Columns& want) {
+void ExpectCells(const DataTable& table, const Columns& want) {
     ASSERT_EQ(table.Columns().size(), want.size());
     for (std::size_t v = 0; v < want.size(); ++v) {
         const std::vector<double>& got = table.Columns()[v].cells;
@@ -53,8 +53,8 @@ void ExpectCells(const StaTable& table, const Columns& want) {
 }
 
 // A table as the library builds one, for the writer.
-std::unique_ptr<StaTable> MakeTable(const std::vector<std::string>& names, const Columns& cells) {
-    auto table = std::make_unique<StaTable>(1024);
+std::unique_ptr<DataTable> MakeTable(const std::vector<std::string>& names, const Columns& cells) {
+    auto table = std::make_unique<DataTable>(1024);
     table->InsertColumns(0, names.size());
     table->InsertCases(0, static_cast<std::int32_t>(cells.empty() ? 0 : cells.front().size()));
     for (std::size_t v = 0; v < names.size(); ++v) {
@@ -66,7 +66,7 @@ std::unique_ptr<StaTable> MakeTable(const std::vector<std::string>& names, const
     return table;
 }
 
-std::string WriteNew(const StaTable& table, const CsvDialect& dialect) {
+std::string WriteNew(const DataTable& table, const CsvDialect& dialect) {
     CsvStringOutput out;
     std::string error;
     EXPECT_TRUE(WriteNewCsv(table, dialect, out, error)) << error;
@@ -400,7 +400,7 @@ TEST(CsvWriter, NeutralizesFormulaNamesOnlyInTheSpreadsheetDialect) {
 struct RewriteCase {
     const char* name;
     std::string original;
-    void (*change)(StaTable&);
+    void (*change)(DataTable&);
     std::string expected;
 };
 
@@ -418,10 +418,10 @@ TEST_P(CsvRewriteTest, KeepsTheDialectAndEveryUnchangedField) {
     EXPECT_EQ(out.text, row.expected);
 }
 
-void Nothing(StaTable&) {}
+void Nothing(DataTable&) {}
 
 // What the series run does: one variable after the last, one result per case.
-void AddResults(StaTable& table) {
+void AddResults(DataTable& table) {
     const std::size_t last = table.Columns().size();
     table.InsertColumns(last, 1);
     table.RenameColumn(last, "EREDMENY");
@@ -431,7 +431,7 @@ void AddResults(StaTable& table) {
 }
 
 // What the measurement log does: fill the trailing empty case and add a new one.
-void AppendRecord(StaTable& table) {
+void AppendRecord(DataTable& table) {
     const std::int32_t last = table.CaseCount() - 1;
     for (std::size_t v = 0; v < table.Columns().size(); ++v) {
         table.SetCell(v, last, 0.5 * static_cast<double>(v + 1));
@@ -440,11 +440,11 @@ void AppendRecord(StaTable& table) {
 }
 
 // Closing the log: the trailing empty case goes.
-void DropLastCase(StaTable& table) {
+void DropLastCase(DataTable& table) {
     table.DeleteCases(table.CaseCount(), table.CaseCount());
 }
 
-void ChangeOneCell(StaTable& table) {
+void ChangeOneCell(DataTable& table) {
     table.SetCell(1, 1, 7.25);
 }
 
@@ -466,7 +466,7 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"Windows1250StaysWindows1250",
                     "H\xF5"
                     "fok;b\n1;2\n",
-                    [](StaTable& table) {
+                    [](DataTable& table) {
                         table.RenameColumn(1, "Átlag");
                         AddResults(table);
                     },
@@ -475,7 +475,7 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"OnlyTheChangedFieldIsRewritten", "a;b\n1,0;2,00\n3,0;4,00\n", ChangeOneCell,
                     "a;b\n1,0;2,00\n3,0;7,25\n"},
         RewriteCase{"ASetCellOfTheSameValueKeepsItsText", "a;b\n1,0;2,00\n",
-                    [](StaTable& table) { table.SetCell(1, 0, 2.0); }, "a;b\n1,0;2,00\n"},
+                    [](DataTable& table) { table.SetCell(1, 0, 2.0); }, "a;b\n1,0;2,00\n"},
         RewriteCase{"BlankLinesInsideStayBlank", "a;b\n1;2\n\n3;4\n", AddResults,
                     "a;b;EREDMENY\n1;2;10,5\n;;11,5\n3;4;12,5\n"},
         RewriteCase{"LogRecordAppended", "X1;X2;EREDMENY\r\n1;2;3\r\n;;\r\n", AppendRecord,
@@ -487,17 +487,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "X1;Megjegyzés;EREDMENY\r\n1;jó mérés;10,5\r\n2;\"ismételt; "
                     "\"\"hibás\"\"\";11,5\r\n"},
         RewriteCase{"TextBesideAChangedCellStays", "a;b\nx;1\ny;2\n",
-                    [](StaTable& table) { table.SetCell(0, 1, 5); }, "a;b\nx;1\n5;2\n"},
+                    [](DataTable& table) { table.SetCell(0, 1, 5); }, "a;b\nx;1\n5;2\n"},
         RewriteCase{"TextInALogStaysWhenARecordIsAppended",
                     "X1;EREDMENY;Megj\r\n1;2;elso\r\n;;\r\n",
-                    [](StaTable& table) {
+                    [](DataTable& table) {
                         table.SetCell(0, 1, 3);
                         table.SetCell(1, 1, 4);
                         table.InsertCases(table.CaseCount(), 1);
                     },
                     "X1;EREDMENY;Megj\r\n1;2;elso\r\n3;4;\r\n;;\r\n"},
         RewriteCase{"CasesAddedAfterALastLineWithoutLineEnd", "a;b\r\n1;2",
-                    [](StaTable& table) {
+                    [](DataTable& table) {
                         table.InsertCases(1, 1);
                         table.SetCell(0, 1, 5);
                     },

@@ -366,7 +366,7 @@ TEST(SafeSave, ReplacingAHeldFileHandsTheLockOverToTheNewFile) {
     EXPECT_EQ(ReadBytes(path), "new");
     struct stat status {};
     ASSERT_EQ(stat(path.c_str(), &status), 0);
-    EXPECT_EQ(held.Identity(), (StaFileIdentity{status.st_dev, status.st_ino}));
+    EXPECT_EQ(held.Identity(), (FileIdentity{status.st_dev, status.st_ino}));
     ForkedChild other([&](int fd) {
         FileLock lock;
         Report(fd, lock.Acquire(path, FileLockMode::Shared).problem == FileProblem::InUse ? "in use"

@@ -3,7 +3,7 @@
 #include "ForkedChild.h"
 #include "SqliteLeftovers.h"
 #include "StaFile.h"
-#include "StaMessages.h"
+#include "FileMessages.h"
 #include "StaTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -188,7 +188,7 @@ struct ReadableCase {
 class StaReadableTest : public ::testing::TestWithParam<ReadableCase> {};
 
 TEST_P(StaReadableTest, ShowsWhatCannotBePrintedAsEscapes) {
-    EXPECT_EQ(StaMessage::Readable(GetParam().text), GetParam().shown);
+    EXPECT_EQ(FileMessage::Readable(GetParam().text), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(

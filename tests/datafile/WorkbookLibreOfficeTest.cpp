@@ -239,7 +239,7 @@ FlatDocument ReadFlat(const QString& path) {
 
 struct Saved {
     std::string file; // the name LibreOffice reads
-    std::unique_ptr<StaTable> table;
+    std::unique_ptr<DataTable> table;
 };
 
 class LibreOfficeTest : public ::testing::Test {
@@ -310,7 +310,7 @@ protected:
         folder_ = nullptr;
     }
 
-    static void Save(WorkbookDocument& document, std::unique_ptr<StaTable> table,
+    static void Save(WorkbookDocument& document, std::unique_ptr<DataTable> table,
                      const std::string& file) {
         std::string reason;
         ASSERT_EQ(SaveWorkbook(document, *table, folder_->Path(file), reason), StaOk) << reason;
@@ -326,7 +326,7 @@ protected:
     }
 
     // The flat file LibreOffice made of a saved file, and the table that was saved.
-    static FlatDocument Flat(const std::string& file, const StaTable** table = nullptr) {
+    static FlatDocument Flat(const std::string& file, const DataTable** table = nullptr) {
         for (const Saved& saved : saved_) {
             if (saved.file == file && table != nullptr) {
                 *table = saved.table.get();
@@ -336,7 +336,7 @@ protected:
         return ReadFlat(QString::fromStdString(folder_->Path("flat/" + stem + ".fods")));
     }
 
-    static void ExpectFirstSheetIs(const FlatDocument& doc, const StaTable& table,
+    static void ExpectFirstSheetIs(const FlatDocument& doc, const DataTable& table,
                                    const std::string& file) {
         ASSERT_TRUE(doc.ok) << file;
         ASSERT_FALSE(doc.sheets.empty()) << file;
@@ -376,7 +376,7 @@ protected:
 
 TEST_F(LibreOfficeTest, ReadsEveryNumberAndNameOfEverySavedFile) {
     for (const Saved& saved : saved_) {
-        const StaTable* table = nullptr;
+        const DataTable* table = nullptr;
         const FlatDocument doc = Flat(saved.file, &table);
         ExpectFirstSheetIs(doc, *table, saved.file);
     }

@@ -47,28 +47,28 @@ std::vector<double> Awkward(std::int32_t count) {
 struct Edit {
     const char* name;
     std::size_t needsVariables; // not tried on files with fewer
-    std::function<void(StaTable&)> apply;
+    std::function<void(DataTable&)> apply;
 };
 
 const Edit Edits[] = {
-    {"NoChange", 0, [](StaTable&) {}},
+    {"NoChange", 0, [](DataTable&) {}},
     {"AddsResultVariable", 0,
-     [](StaTable& t) { AddVariable(t, "EREDMENY", Awkward(t.CaseCount())); }},
+     [](DataTable& t) { AddVariable(t, "EREDMENY", Awkward(t.CaseCount())); }},
     {"AppendsCases", 0,
-     [](StaTable& t) {
+     [](DataTable& t) {
          AddCases(t, {std::vector<double>(t.Columns().size(), 1.0 / 7), Awkward(8)});
      }},
     {"AddsVariableAndCases", 0,
-     [](StaTable& t) {
+     [](DataTable& t) {
          AddVariable(t, "EREDMENY", Awkward(t.CaseCount()));
          AddCases(t, {Awkward(5), {E, 4.25}});
      }},
-    {"ChangesACell", 1, [](StaTable& t) { t.SetCell(0, 1, 0.1 + 0.2); }},
-    {"FillsAnEmptyCell", 2, [](StaTable& t) { t.SetCell(1, 2, -5.5); }},
-    {"ClearsACell", 1, [](StaTable& t) { t.SetCell(0, 0, E); }},
-    {"RenamesAVariable", 2, [](StaTable& t) { t.RenameColumn(1, "Hőfok  [°C]"); }},
-    {"OverwritesTheFourthColumn", 4, [](StaTable& t) { t.SetCell(3, 0, 99); }},
-    {"DeletesTheLastCase", 0, [](StaTable& t) { t.DeleteCases(t.CaseCount(), t.CaseCount()); }},
+    {"ChangesACell", 1, [](DataTable& t) { t.SetCell(0, 1, 0.1 + 0.2); }},
+    {"FillsAnEmptyCell", 2, [](DataTable& t) { t.SetCell(1, 2, -5.5); }},
+    {"ClearsACell", 1, [](DataTable& t) { t.SetCell(0, 0, E); }},
+    {"RenamesAVariable", 2, [](DataTable& t) { t.RenameColumn(1, "Hőfok  [°C]"); }},
+    {"OverwritesTheFourthColumn", 4, [](DataTable& t) { t.SetCell(3, 0, 99); }},
+    {"DeletesTheLastCase", 0, [](DataTable& t) { t.DeleteCases(t.CaseCount(), t.CaseCount()); }},
 };
 
 struct RoundTripCase {
@@ -452,7 +452,7 @@ TEST_P(NewWorkbookTest, InfinityIsWrittenAsAnErrorAndReadsBackEmpty) {
 
 TEST_P(NewWorkbookTest, TablesLargerThanASheetAreRefused) {
     std::unique_ptr<WorkbookDocument> document = WorkbookCreate(GetParam());
-    StaTable wide(1024);
+    DataTable wide(1024);
     wide.InsertColumns(0, 16385);
     std::string reason;
     QBuffer out;
@@ -460,7 +460,7 @@ TEST_P(NewWorkbookTest, TablesLargerThanASheetAreRefused) {
     EXPECT_EQ(WorkbookSave(*document, wide, out, reason), StaErrRange);
     EXPECT_EQ(reason, "egy munkalap legfeljebb 16 384 oszlopot és a nevekkel együtt 1 048 576 "
                       "sort tárolhat");
-    StaTable tall(1024);
+    DataTable tall(1024);
     tall.InsertColumns(0, 1);
     tall.InsertCases(0, 1048576);
     EXPECT_EQ(WorkbookSave(*document, tall, out, reason), StaErrRange);
@@ -497,7 +497,7 @@ TEST(SourceTest, ASaveRefusesWhenTheLoadedFileChangedBehindIt) {
     buffer->setData(original);
     buffer->open(QIODevice::ReadOnly);
     std::unique_ptr<WorkbookDocument> document;
-    std::unique_ptr<StaTable> table;
+    std::unique_ptr<DataTable> table;
     std::string error;
     ASSERT_EQ(WorkbookLoad(std::move(buffer), "terv.xlsx", document, table, error), StaOk);
     source->close();
@@ -518,7 +518,7 @@ TEST(SourceTest, LoadsAndSavesThroughTheCallersDescriptors) {
     auto device = std::make_unique<WorkbookFdDevice>(in);
     ASSERT_TRUE(device->open(QIODevice::ReadOnly));
     std::unique_ptr<WorkbookDocument> document;
-    std::unique_ptr<StaTable> table;
+    std::unique_ptr<DataTable> table;
     std::string error;
     ASSERT_EQ(WorkbookLoad(std::move(device), copy, document, table, error), StaOk) << error;
     AddVariable(*table, "EREDMENY", Awkward(table->CaseCount()));
@@ -554,7 +554,7 @@ TEST(SourceTest, SavesAgainAfterTheFileWasReplacedUnderTheLock) {
         auto source = std::make_unique<WorkbookFdDevice>(sourceFd);
         ASSERT_TRUE(source->open(QIODevice::ReadOnly));
         std::unique_ptr<WorkbookDocument> document;
-        std::unique_ptr<StaTable> table;
+        std::unique_ptr<DataTable> table;
         std::string error;
         ASSERT_EQ(WorkbookLoad(std::move(source), path, document, table, error), StaOk) << error;
 

@@ -37,7 +37,7 @@ LoadedWorkbook LoadWorkbookBytes(const QByteArray& bytes, const std::string& lab
     return loaded;
 }
 
-StaStatus SaveWorkbook(WorkbookDocument& document, const StaTable& table, const std::string& path,
+StaStatus SaveWorkbook(WorkbookDocument& document, const DataTable& table, const std::string& path,
                        std::string& reason) {
     QFile out(QString::fromStdString(path));
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -59,9 +59,9 @@ LoadedWorkbook SaveAndReload(LoadedWorkbook& loaded, const std::string& path) {
     return LoadWorkbook(path);
 }
 
-std::unique_ptr<StaTable> MakeTable(const std::vector<std::string>& names,
+std::unique_ptr<DataTable> MakeTable(const std::vector<std::string>& names,
                                     const std::vector<std::vector<double>>& columns) {
-    auto table = std::make_unique<StaTable>(1024);
+    auto table = std::make_unique<DataTable>(1024);
     const std::size_t cases = columns.empty() ? 0 : columns.front().size();
     table->InsertColumns(0, names.size());
     table->InsertCases(0, static_cast<std::int32_t>(cases));
@@ -74,7 +74,7 @@ std::unique_ptr<StaTable> MakeTable(const std::vector<std::string>& names,
     return table;
 }
 
-void AddVariable(StaTable& table, const std::string& name, const std::vector<double>& cells) {
+void AddVariable(DataTable& table, const std::string& name, const std::vector<double>& cells) {
     const std::size_t column = table.Columns().size();
     table.InsertColumns(column, 1);
     table.RenameColumn(column, name);
@@ -84,7 +84,7 @@ void AddVariable(StaTable& table, const std::string& name, const std::vector<dou
     }
 }
 
-void AddCases(StaTable& table, const std::vector<std::vector<double>>& rows) {
+void AddCases(DataTable& table, const std::vector<std::vector<double>>& rows) {
     const std::int32_t first = table.CaseCount();
     table.InsertCases(first, static_cast<std::int32_t>(rows.size()));
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -94,7 +94,7 @@ void AddCases(StaTable& table, const std::vector<std::vector<double>>& rows) {
     }
 }
 
-::testing::AssertionResult SameTable(const StaTable& expected, const StaTable& actual) {
+::testing::AssertionResult SameTable(const DataTable& expected, const DataTable& actual) {
     if (expected.Columns().size() != actual.Columns().size()) {
         return ::testing::AssertionFailure() << "variables: expected " << expected.Columns().size()
                                              << ", got " << actual.Columns().size();
@@ -104,8 +104,8 @@ void AddCases(StaTable& table, const std::vector<std::vector<double>>& rows) {
                << "cases: expected " << expected.CaseCount() << ", got " << actual.CaseCount();
     }
     for (std::size_t v = 0; v < expected.Columns().size(); ++v) {
-        const StaColumn& e = expected.Columns()[v];
-        const StaColumn& a = actual.Columns()[v];
+        const DataColumn& e = expected.Columns()[v];
+        const DataColumn& a = actual.Columns()[v];
         if (e.name != a.name) {
             return ::testing::AssertionFailure() << "name of variable " << v + 1 << ": expected \""
                                                  << e.name << "\", got \"" << a.name << "\"";

@@ -2,7 +2,7 @@
 // files, and the entries of a zip package as they are stored.
 #pragma once
 
-#include "StaTable.h"
+#include "DataTable.h"
 #include "StaTestFiles.h"
 #include "Workbook.h"
 
@@ -24,13 +24,13 @@ struct LoadedWorkbook {
     StaStatus status = StaErrIo;
     std::string error;
     std::unique_ptr<WorkbookDocument> document;
-    std::unique_ptr<StaTable> table;
+    std::unique_ptr<DataTable> table;
 };
 
 LoadedWorkbook LoadWorkbook(const std::string& path);
 LoadedWorkbook LoadWorkbookBytes(const QByteArray& bytes, const std::string& label);
 // Saves to `path` through a plain file; the status, with the reason in `reason`.
-StaStatus SaveWorkbook(WorkbookDocument& document, const StaTable& table, const std::string& path,
+StaStatus SaveWorkbook(WorkbookDocument& document, const DataTable& table, const std::string& path,
                        std::string& reason);
 
 // Saves a loaded workbook's table to `path` and loads the file back; a failed save gives its
@@ -38,16 +38,16 @@ StaStatus SaveWorkbook(WorkbookDocument& document, const StaTable& table, const 
 LoadedWorkbook SaveAndReload(LoadedWorkbook& loaded, const std::string& path);
 
 // A table with the given names and columns (all columns as long as the first).
-std::unique_ptr<StaTable> MakeTable(const std::vector<std::string>& names,
+std::unique_ptr<DataTable> MakeTable(const std::vector<std::string>& names,
                                     const std::vector<std::vector<double>>& columns);
 
 // Adds a variable at the end with the given name and cells (NaN where `cells` is short).
-void AddVariable(StaTable& table, const std::string& name, const std::vector<double>& cells);
+void AddVariable(DataTable& table, const std::string& name, const std::vector<double>& cells);
 // Adds cases at the end, each a row of values (NaN where a row is short).
-void AddCases(StaTable& table, const std::vector<std::vector<double>>& rows);
+void AddCases(DataTable& table, const std::vector<std::vector<double>>& rows);
 
 // Same names, shape and cell bits (NaN equal to NaN).
-::testing::AssertionResult SameTable(const StaTable& expected, const StaTable& actual);
+::testing::AssertionResult SameTable(const DataTable& expected, const DataTable& actual);
 
 inline bool SameBits(double a, double b) {
     if (std::isnan(a) || std::isnan(b)) {

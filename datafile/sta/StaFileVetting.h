@@ -6,7 +6,7 @@
 
 #include "FileResult.h"
 #include "StaFile.h"
-#include "StaFileSystem.h"
+#include "FileSystem.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +23,7 @@ std::string StaDamagedMessage(const std::string& path);
 StaStatus StaVetHeaderBytes(const std::string& path, const unsigned char* header, std::size_t n,
                             FileResult& error);
 // The same, read from the file.
-StaStatus StaVetHeader(const std::string& path, const StaPathInfo& info, FileResult& error);
+StaStatus StaVetHeader(const std::string& path, const PathInfo& info, FileResult& error);
 // A WAL file beside the file belongs to an earlier file of that name.
 StaStatus StaVetNoStaleWal(const std::string& path, FileResult& error);
 // Whether the file is shorter than its header says: a cut-off copy.

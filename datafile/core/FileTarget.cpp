@@ -1,6 +1,6 @@
 #include "FileTarget.h"
 
-#include "StaMessages.h"
+#include "FileMessages.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 
 namespace {
 
-using StaMessage::Quoted;
+using FileMessage::Quoted;
 
 const char* KindOf(mode_t mode) {
     if (S_ISDIR(mode)) {
@@ -60,7 +60,7 @@ void Split(const std::string& path, std::string& folder, std::string& name) {
 } // namespace
 
 std::string FileFailureMessage(const std::string& path, const char* action, int error) {
-    return "A(z) " + Quoted(path) + " fájl " + action + ": " + StaMessage::SystemReason(error) +
+    return "A(z) " + Quoted(path) + " fájl " + action + ": " + FileMessage::SystemReason(error) +
            ".";
 }
 
@@ -109,7 +109,7 @@ FileResult FileTarget::Resolve(const std::string& path, const char* action) {
         return {FileProblem::Missing, "Nincs megadva a fájl neve."};
     }
     auto failure = [&](int error) {
-        return FileResult{StaMessage::SystemProblem(error),
+        return FileResult{FileMessage::SystemProblem(error),
                           FileFailureMessage(path, "nem érhető el", error)};
     };
     std::string folderPath;

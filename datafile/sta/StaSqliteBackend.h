@@ -17,15 +17,15 @@ public:
     static std::unique_ptr<DataFileBackend> OpenBytes(const void* bytes, std::size_t size,
                                                       const std::string& label, FileResult& error);
     // A new file at `path` holding `table`, replacing what is there, then opened.
-    static std::unique_ptr<DataFileBackend> Create(const std::string& path, const StaTable& table,
+    static std::unique_ptr<DataFileBackend> Create(const std::string& path, const DataTable& table,
                                                    FileResult& error);
     // A new file that appears at `path` only when Close succeeds; until then it is built in a
     // hidden temporary beside it and an existing file stays locked and unchanged.
     static std::unique_ptr<DataFileBackend> CreateOnClose(const std::string& path,
-                                                          std::unique_ptr<StaTable> table,
+                                                          std::unique_ptr<DataTable> table,
                                                           bool replace, FileResult& error);
     // Writes all of `table` as a new file at `path`, which it replaces only with `replace`.
-    static StaStatus WriteNew(const StaTable& table, const std::string& path, bool replace,
+    static StaStatus WriteNew(const DataTable& table, const std::string& path, bool replace,
                               FileResult& error);
 
     // Releases the file as last committed; an unpublished file leaves no trace.
@@ -36,14 +36,14 @@ public:
     StaStatus Commit(FileResult& error) override;
     StaStatus Reload(FileResult& error) override;
     StaStatus Close(FileResult& error) override;
-    StaFileIdentity Identity() const override { return identity_; }
+    FileIdentity Identity() const override { return identity_; }
     bool HeldBySqlite() const override { return true; }
 
 private:
-    StaSqliteBackend(std::string path, SqliteDb db, std::unique_ptr<StaTable> table);
+    StaSqliteBackend(std::string path, SqliteDb db, std::unique_ptr<DataTable> table);
 
     std::string path_;
-    StaFileIdentity identity_;
+    FileIdentity identity_;
     // Declared before `db_`, so that the connection is closed before its temporary goes.
     std::unique_ptr<SafeSave> publish_;
     SqliteDb db_;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "FileResult.h"
-#include "StaFileSystem.h"
+#include "FileSystem.h"
 
 #include <sys/stat.h>
 
@@ -33,7 +33,7 @@ public:
 
     bool Exists() const { return exists_; }
     const struct stat& Status() const { return status_; }
-    StaFileIdentity Identity() const { return {status_.st_dev, status_.st_ino}; }
+    FileIdentity Identity() const { return {status_.st_dev, status_.st_ino}; }
 
     // Looks again: whether the name now holds a file, and which.
     bool Refresh(int& error);

@@ -73,7 +73,7 @@ public:
 
     // After Commit: the new file's identity, and its lock, which it has held since before it
     // appeared at the path. Release the lock before SQLite opens the file.
-    StaFileIdentity Committed() const { return committed_; }
+    FileIdentity Committed() const { return committed_; }
     FileLock TakeLock() { return std::move(newLock_); }
 
 private:
@@ -99,7 +99,7 @@ private:
     std::string tempJournal_;
     std::string tempPath_;
     bool done_ = false;
-    StaFileIdentity committed_;
+    FileIdentity committed_;
     FileLock newLock_;
 };
 

@@ -1,6 +1,6 @@
 #include "FileNameText.h"
 
-#include "StaMessages.h"
+#include "FileMessages.h"
 
 #include <string>
 
@@ -24,7 +24,7 @@ QString DecodeArgument(const QByteArray& bytes) {
             ++i;
             continue;
         }
-        if (const std::size_t length = StaMessage::Utf8Length(text, i); length > 0) {
+        if (const std::size_t length = FileMessage::Utf8Length(text, i); length > 0) {
             i += length;
             continue;
         }

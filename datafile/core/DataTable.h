@@ -9,18 +9,18 @@
 
 inline constexpr double StaEmptyCell = std::numeric_limits<double>::quiet_NaN();
 
-struct StaColumn {
+struct DataColumn {
     std::string name;
     std::int64_t storageId = 0;    // key of the column's blocks in the file; never reused
     std::vector<double> cells;     // one per case; NaN is an empty cell
     std::vector<bool> dirtyBlocks; // one per block of cases
 };
 
-enum class StaGrowth { Ok, TooLarge, OutOfMemory };
+enum class DataGrowth { Ok, TooLarge, OutOfMemory };
 
-class StaTable {
+class DataTable {
 public:
-    explicit StaTable(std::int32_t blockCases)
+    explicit DataTable(std::int32_t blockCases)
         : blockCases_(blockCases) {}
 
     std::int32_t BlockCases() const { return blockCases_; }
@@ -30,8 +30,8 @@ public:
         return (cases + blockCases_ - 1) / blockCases_;
     }
 
-    std::vector<StaColumn>& Columns() { return columns_; }
-    const std::vector<StaColumn>& Columns() const { return columns_; }
+    std::vector<DataColumn>& Columns() { return columns_; }
+    const std::vector<DataColumn>& Columns() const { return columns_; }
 
     // Whether the cell layout or the list of variables changed since the last commit.
     bool VariablesDirty() const { return variablesDirty_; }
@@ -47,14 +47,14 @@ public:
 
     // Inserts `count` empty variables after variable `after` (0 = at the front), named
     // "VAR" followed by their new number. The caller checks the ranges.
-    StaGrowth InsertColumns(std::size_t after, std::size_t count);
+    DataGrowth InsertColumns(std::size_t after, std::size_t count);
     // Inserts `count` empty cases after case `after`; all columns grow or none does.
-    StaGrowth InsertCases(std::int32_t after, std::int32_t count);
+    DataGrowth InsertCases(std::int32_t after, std::int32_t count);
     // Removes cases first..last (1-based, inclusive).
     void DeleteCases(std::int32_t first, std::int32_t last);
 
     void SetCell(std::size_t column, std::int32_t caseIndex, double value) {
-        StaColumn& c = columns_[column];
+        DataColumn& c = columns_[column];
         c.cells[static_cast<std::size_t>(caseIndex)] = value;
         c.dirtyBlocks[static_cast<std::size_t>(caseIndex / blockCases_)] = true;
     }
@@ -85,7 +85,7 @@ private:
     bool variablesDirty_ = false;
     bool trackOrigins_ = false;
     std::int64_t originalColumns_ = 0;
-    std::vector<StaColumn> columns_;
+    std::vector<DataColumn> columns_;
     std::vector<std::int32_t> caseOrigins_;
 };
 

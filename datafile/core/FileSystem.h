@@ -8,29 +8,29 @@
 #include <cstdint>
 #include <string>
 
-struct StaFileIdentity {
+struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
-    bool operator==(const StaFileIdentity&) const = default;
+    bool operator==(const FileIdentity&) const = default;
 };
 
-enum class StaPathKind { Missing, Regular, Directory, Other, Inaccessible };
+enum class PathKind { Missing, Regular, Directory, Other, Inaccessible };
 
-struct StaPathInfo {
-    StaPathKind kind = StaPathKind::Missing;
-    StaFileIdentity identity;
+struct PathInfo {
+    PathKind kind = PathKind::Missing;
+    FileIdentity identity;
     std::uint64_t size = 0;
     int error = 0; // errno when the path could not be examined
 };
 
-StaPathInfo StaExaminePath(const std::string& path);
+PathInfo ExaminePath(const std::string& path);
 
 // Reads up to `size` bytes from the start of the file; returns the count read or -1 (errno
 // in `error`).
-long StaReadFileStart(const std::string& path, unsigned char* buffer, std::size_t size, int& error);
+long ReadFileStart(const std::string& path, unsigned char* buffer, std::size_t size, int& error);
 
 // fsync of a file or a folder by path; false with errno in `error` on failure.
-bool StaSyncPath(const std::string& path, bool directory, int& error);
+bool SyncPath(const std::string& path, bool directory, int& error);
 
 // The folder part of a path ("." for a bare file name).
-std::string StaFolderOf(const std::string& path);
+std::string ParentFolderOf(const std::string& path);

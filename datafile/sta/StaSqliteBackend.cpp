@@ -1,13 +1,14 @@
 #include "StaSqliteBackend.h"
 
-#include "StaFileSystem.h"
+#include "FileSystem.h"
 #include "StaFileVetting.h"
-#include "StaMessages.h"
+#include "FileMessages.h"
+#include "SqliteMessages.h"
 #include "TextEcho.h"
 
 namespace {
 
-using StaMessage::Quoted;
+using FileMessage::Quoted;
 
 FileResult CannotCreate(const std::string& path, const SafeSave& save, FileProblem problem,
                         const std::string& reason) {
@@ -17,8 +18,8 @@ FileResult CannotCreate(const std::string& path, const SafeSave& save, FileProbl
 
 // A name longer than the file holds would make a file that no open accepts: refused before
 // anything is written (other formats carry longer names, and import copies them).
-bool NamesFit(const std::string& path, const StaTable& table, FileResult& error) {
-    const std::vector<StaColumn>& columns = table.Columns();
+bool NamesFit(const std::string& path, const DataTable& table, FileResult& error) {
+    const std::vector<DataColumn>& columns = table.Columns();
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const std::string& name = columns[i].name;
         if (name.size() > StaMaxNameBytes) {
@@ -39,7 +40,7 @@ bool NamesFit(const std::string& path, const StaTable& table, FileResult& error)
 // Starts a save of a new .sta file at `path` and writes `table` into its temporary, leaving
 // `db` open on it.
 bool StartNewFile(const std::string& path, ExistingFile existing, SafeSave& save,
-                  const StaTable& table, SqliteDb& db, FileResult& error) {
+                  const DataTable& table, SqliteDb& db, FileResult& error) {
     if (!NamesFit(path, table, error)) {
         return false;
     }
@@ -66,8 +67,8 @@ bool StartNewFile(const std::string& path, ExistingFile existing, SafeSave& save
 // Publishes a new file whose temporary `db` is open on.
 bool PublishNewFile(const std::string& path, SafeSave& save, SqliteDb& db, FileResult& error) {
     if (const int rc = db.Close(); rc != SQLITE_OK) {
-        error = CannotCreate(path, save, StaMessage::SqliteProblem(rc, 0),
-                             StaMessage::SqliteReason(rc, 0));
+        error = CannotCreate(path, save, SqliteProblem(rc, 0),
+                             SqliteReason(rc, 0));
         return false;
     }
     if (FileResult committed = save.Commit(); !committed.Ok()) {
@@ -79,12 +80,12 @@ bool PublishNewFile(const std::string& path, SafeSave& save, SqliteDb& db, FileR
 
 } // namespace
 
-StaSqliteBackend::StaSqliteBackend(std::string path, SqliteDb db, std::unique_ptr<StaTable> table)
+StaSqliteBackend::StaSqliteBackend(std::string path, SqliteDb db, std::unique_ptr<DataTable> table)
     : path_(std::move(path))
     , db_(std::move(db)) {
     table_ = std::move(table);
     if (!path_.empty()) {
-        identity_ = StaExaminePath(path_).identity;
+        identity_ = ExaminePath(path_).identity;
     }
 }
 
@@ -99,7 +100,7 @@ StaSqliteBackend::~StaSqliteBackend() {
 std::unique_ptr<DataFileBackend> StaSqliteBackend::Open(const std::string& path, StaAccess access,
                                                         FileResult& error) {
     SqliteDb db;
-    std::unique_ptr<StaTable> table;
+    std::unique_ptr<DataTable> table;
     if (StaStoreOpen(path, db, table, error, access) != StaOk) {
         return nullptr;
     }
@@ -111,7 +112,7 @@ std::unique_ptr<DataFileBackend> StaSqliteBackend::OpenBytes(const void* bytes, 
                                                              const std::string& label,
                                                              FileResult& error) {
     SqliteDb db;
-    std::unique_ptr<StaTable> table;
+    std::unique_ptr<DataTable> table;
     if (StaStoreOpenBytes(bytes, size, label, db, table, error) != StaOk) {
         return nullptr;
     }
@@ -120,8 +121,8 @@ std::unique_ptr<DataFileBackend> StaSqliteBackend::OpenBytes(const void* bytes, 
 }
 
 std::unique_ptr<DataFileBackend>
-StaSqliteBackend::Create(const std::string& path, const StaTable& table, FileResult& error) {
-    StaFileIdentity created;
+StaSqliteBackend::Create(const std::string& path, const DataTable& table, FileResult& error) {
+    FileIdentity created;
     {
         SafeSave save;
         SqliteDb db;
@@ -143,7 +144,7 @@ StaSqliteBackend::Create(const std::string& path, const StaTable& table, FileRes
 }
 
 std::unique_ptr<DataFileBackend> StaSqliteBackend::CreateOnClose(const std::string& path,
-                                                                 std::unique_ptr<StaTable> table,
+                                                                 std::unique_ptr<DataTable> table,
                                                                  bool replace, FileResult& error) {
     auto publish = std::make_unique<SafeSave>();
     SqliteDb db;
@@ -156,11 +157,11 @@ std::unique_ptr<DataFileBackend> StaSqliteBackend::CreateOnClose(const std::stri
     std::unique_ptr<StaSqliteBackend> backend(
         new StaSqliteBackend(path, std::move(db), std::move(table)));
     backend->publish_ = std::move(publish);
-    backend->identity_ = StaExaminePath(temp).identity;
+    backend->identity_ = ExaminePath(temp).identity;
     return backend;
 }
 
-StaStatus StaSqliteBackend::WriteNew(const StaTable& table, const std::string& path, bool replace,
+StaStatus StaSqliteBackend::WriteNew(const DataTable& table, const std::string& path, bool replace,
                                      FileResult& error) {
     SafeSave save;
     SqliteDb db;
@@ -189,8 +190,8 @@ StaStatus StaSqliteBackend::Close(FileResult& error) {
     }
     if (status == StaOk && closed != SQLITE_OK) {
         status = StaErrIo;
-        error.problem = StaMessage::SqliteProblem(closed, 0);
-        reason = StaMessage::SqliteReason(closed, 0);
+        error.problem = SqliteProblem(closed, 0);
+        reason = SqliteReason(closed, 0);
     }
     if (status != StaOk) {
         error = CannotCreate(path_, *publish_, error.problem, reason);
@@ -205,7 +206,7 @@ StaStatus StaSqliteBackend::Reload(FileResult& error) {
     if (!table_->AnyDirty()) {
         return StaOk;
     }
-    std::unique_ptr<StaTable> reloaded;
+    std::unique_ptr<DataTable> reloaded;
     const StaStatus status = StaStoreLoad(db_, path_, reloaded, error);
     if (status == StaOk) {
         table_ = std::move(reloaded);

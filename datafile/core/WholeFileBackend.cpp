@@ -1,6 +1,6 @@
 #include "WholeFileBackend.h"
 
-#include "StaMessages.h"
+#include "FileMessages.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 
 namespace {
 
-using StaMessage::Quoted;
+using FileMessage::Quoted;
 
 // A writer says why it failed in words; its status tells the kind.
 FileProblem ProblemOf(StaStatus status) {
@@ -64,7 +64,7 @@ WholeFileBackend::WriteNewFile(const std::string& path, bool replace,
     return StaOk;
 }
 
-StaStatus WholeFileBackend::CreateNow(const std::string& path, std::unique_ptr<StaTable> table,
+StaStatus WholeFileBackend::CreateNow(const std::string& path, std::unique_ptr<DataTable> table,
                                       FileResult& error) {
     path_ = path;
     table_ = std::move(table);
@@ -76,7 +76,7 @@ StaStatus WholeFileBackend::CreateNow(const std::string& path, std::unique_ptr<S
     return status;
 }
 
-StaStatus WholeFileBackend::CreateAtClose(const std::string& path, std::unique_ptr<StaTable> table,
+StaStatus WholeFileBackend::CreateAtClose(const std::string& path, std::unique_ptr<DataTable> table,
                                           bool replace, FileResult& error) {
     path_ = path;
     table_ = std::move(table);
@@ -99,7 +99,7 @@ StaStatus WholeFileBackend::CreateAtClose(const std::string& path, std::unique_p
 StaStatus WholeFileBackend::WritePending(std::string& reason) {
     const int fd = pending_->Descriptor();
     if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) {
-        reason = StaMessage::SystemReason(errno);
+        reason = FileMessage::SystemReason(errno);
         return StaErrIo;
     }
     return Save(-1, fd, reason);
@@ -111,11 +111,11 @@ void WholeFileBackend::MarkSaved() {
     Saved();
 }
 
-StaFileIdentity WholeFileBackend::Identity() const {
+FileIdentity WholeFileBackend::Identity() const {
     if (pending_ != nullptr) {
         struct stat st {};
-        return fstat(pending_->Descriptor(), &st) == 0 ? StaFileIdentity{st.st_dev, st.st_ino}
-                                                       : StaFileIdentity{};
+        return fstat(pending_->Descriptor(), &st) == 0 ? FileIdentity{st.st_dev, st.st_ino}
+                                                       : FileIdentity{};
     }
     return lock_.Identity();
 }

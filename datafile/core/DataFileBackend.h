@@ -1,5 +1,5 @@
 // One open data file behind the handle table of StaFile.cpp, whatever its format. The cells
-// live in memory in a StaTable; a backend reads them from its file, writes the changes back
+// live in memory in a DataTable; a backend reads them from its file, writes the changes back
 // and holds the file locked against our other processes until it is destroyed. Each format is
 // one backend class: .sta (SQLite), .csv, .xlsx and .ods.
 //
@@ -9,8 +9,8 @@
 #pragma once
 
 #include "StaFile.h"
-#include "StaFileSystem.h"
-#include "StaTable.h"
+#include "FileSystem.h"
+#include "DataTable.h"
 
 #include <memory>
 #include <string>
@@ -28,8 +28,8 @@ public:
     // What the user should know about how the file was read (a guessed encoding), or empty.
     virtual std::string ReadingNote() const { return {}; }
 
-    StaTable& Table() { return *table_; }
-    const StaTable& Table() const { return *table_; }
+    DataTable& Table() { return *table_; }
+    const DataTable& Table() const { return *table_; }
 
     // Writes what changed since the last commit, durably. On failure the file keeps its last
     // committed state, the table keeps its changes, and `error` says why (in Hungarian, with
@@ -41,10 +41,10 @@ public:
     virtual StaStatus Close(FileResult& error) { return Commit(error); }
 
     // The file on disk now; a save that replaces the file changes it.
-    virtual StaFileIdentity Identity() const = 0;
+    virtual FileIdentity Identity() const = 0;
     // Whether SQLite holds the file: another descriptor of it, once closed, would drop its locks.
     virtual bool HeldBySqlite() const { return false; }
 
 protected:
-    std::unique_ptr<StaTable> table_;
+    std::unique_ptr<DataTable> table_;
 };

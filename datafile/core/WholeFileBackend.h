@@ -15,7 +15,7 @@ public:
     StaStatus Commit(FileResult& error) override;
     StaStatus Reload(FileResult& error) override;
     StaStatus Close(FileResult& error) override;
-    StaFileIdentity Identity() const override;
+    FileIdentity Identity() const override;
 
     // Writes a new file at `path` through `write` (given the new file's descriptor) with
     // SafeSave; without `replace` an existing file is kept and this fails. On success, when
@@ -28,11 +28,11 @@ protected:
     // Opens and locks the existing file at `path`, then reads it with Load.
     StaStatus Attach(const std::string& path, StaAccess access, FileResult& error);
     // A new file at `path` with `table`, replacing what is there, saved now and kept locked.
-    StaStatus CreateNow(const std::string& path, std::unique_ptr<StaTable> table,
+    StaStatus CreateNow(const std::string& path, std::unique_ptr<DataTable> table,
                         FileResult& error);
     // A new file with `table` that appears at `path` only when Close succeeds; an existing file
     // stays locked and unchanged until then (refused without `replace`).
-    StaStatus CreateAtClose(const std::string& path, std::unique_ptr<StaTable> table, bool replace,
+    StaStatus CreateAtClose(const std::string& path, std::unique_ptr<DataTable> table, bool replace,
                             FileResult& error);
 
     // Reads the file from `fd` into table_ and whatever the format keeps for saving. `error`

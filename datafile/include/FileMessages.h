@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-namespace StaMessage {
+namespace FileMessage {
 
 // A path or name between Hungarian quotes, readable whatever its bytes are: bytes that are not
 // UTF-8 and control characters are shown as \xHH.
@@ -18,16 +18,14 @@ std::string Readable(const std::string& text);
 std::size_t Utf8Length(const std::string& text, std::size_t i);
 // The kind of failure of a system call, from its errno.
 FileProblem SystemProblem(int error);
-// The kind of failure of an SQLite call, from its (extended) result code and errno.
-FileProblem SqliteProblem(int resultCode, int systemError);
 // The reason of a failed system call, from its errno.
 std::string SystemReason(int error);
-// The reason of a failed SQLite call, from its (extended) result code and errno.
-std::string SqliteReason(int resultCode, int systemError);
+// "a fájlt egy másik program használja": the reason when another program holds a file.
+std::string InUseReason();
 
 // "A(z) „path” <noun> egy másik program használja, ezért <action>." (noun: "fájlt", "adatfájlt")
 std::string InUse(const std::string& path, const char* noun, const char* action);
 // "A(z) „path” <noun> meg van nyitva <where>", without the full stop.
 std::string OpenIn(const std::string& path, const char* noun, const std::string& where);
 
-} // namespace StaMessage
+} // namespace FileMessage

@@ -1,9 +1,10 @@
 #include "StaStore.h"
 
-#include "StaFileSystem.h"
+#include "FileSystem.h"
 #include "StaFileVetting.h"
 #include "StaFormat.h"
-#include "StaMessages.h"
+#include "FileMessages.h"
+#include "SqliteMessages.h"
 #include "StaSchema.h"
 
 #include <fcntl.h>
@@ -22,12 +23,12 @@
 
 namespace {
 
-using StaMessage::Quoted;
+using FileMessage::Quoted;
 
 FileResult IoFailure(const std::string& path, const SqliteDb& db, int rc) {
-    return {StaMessage::SqliteProblem(rc, db.SystemErrno()),
+    return {SqliteProblem(rc, db.SystemErrno()),
             "A(z) " + Quoted(path) + " adatfájl olvasása vagy írása nem sikerült: " +
-                StaMessage::SqliteReason(rc, db.SystemErrno()) + "."};
+                SqliteReason(rc, db.SystemErrno()) + "."};
 }
 
 // What a file of unknown origin may do to the connection that reads it.
@@ -102,7 +103,7 @@ StaStatus LoadFailure(int rc, const SqliteDb& db, const std::string& path, FileR
 }
 
 // With `everything`, writes the whole table as into a new file, whatever changed.
-int WriteChanges(SqliteDb& db, const StaTable& table, bool everything) {
+int WriteChanges(SqliteDb& db, const DataTable& table, bool everything) {
     int rc = SQLITE_OK;
     if (table.CaseCountDirty() || everything) {
         SqliteStatement update;
@@ -121,7 +122,7 @@ int WriteChanges(SqliteDb& db, const StaTable& table, bool everything) {
                                     "VALUES(?, ?, ?)");
         }
         std::int64_t number = 1;
-        for (const StaColumn& c : table.Columns()) {
+        for (const DataColumn& c : table.Columns()) {
             if (rc != SQLITE_OK) {
                 break;
             }
@@ -141,7 +142,7 @@ int WriteChanges(SqliteDb& db, const StaTable& table, bool everything) {
     }
     std::vector<unsigned char> scratch;
     const std::int64_t blockCases = table.BlockCases();
-    for (const StaColumn& c : table.Columns()) {
+    for (const DataColumn& c : table.Columns()) {
         const auto blocks = static_cast<std::size_t>(table.BlockCount());
         for (std::size_t b = 0; rc == SQLITE_OK && b < blocks; ++b) {
             if (!everything && !(b < c.dirtyBlocks.size() && c.dirtyBlocks[b])) {
@@ -172,7 +173,7 @@ int WriteChanges(SqliteDb& db, const StaTable& table, bool everything) {
 
 // Runs WriteChanges in a transaction; returns an SQLite result code and, on failure, the errno
 // of the failed system call (taken before the rollback clears it).
-int CommitTransaction(SqliteDb& db, StaTable& table, int& systemError) {
+int CommitTransaction(SqliteDb& db, DataTable& table, int& systemError) {
     int rc = db.Exec("BEGIN IMMEDIATE");
     if (rc == SQLITE_OK) {
         rc = WriteChanges(db, table, false);
@@ -197,7 +198,7 @@ int CommitTransaction(SqliteDb& db, StaTable& table, int& systemError) {
 FileResult OpenFailure(const std::string& path, const SqliteDb& db, int rc) {
     const int primary = rc & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
-        return {FileProblem::InUse, StaMessage::InUse(path, "adatfájlt", "nem nyitható meg")};
+        return {FileProblem::InUse, FileMessage::InUse(path, "adatfájlt", "nem nyitható meg")};
     }
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
         return {FileProblem::Damaged, StaLooksTruncated(path)
@@ -211,7 +212,7 @@ FileResult OpenFailure(const std::string& path, const SqliteDb& db, int rc) {
 
 } // namespace
 
-StaStatus StaStoreLoad(SqliteDb& db, const std::string& path, std::unique_ptr<StaTable>& table,
+StaStatus StaStoreLoad(SqliteDb& db, const std::string& path, std::unique_ptr<DataTable>& table,
                        FileResult& error) {
     std::int64_t caseCount = 0;
     std::int64_t blockCases = 0;
@@ -232,14 +233,14 @@ StaStatus StaStoreLoad(SqliteDb& db, const std::string& path, std::unique_ptr<St
             return StaErrIo;
         }
     }
-    auto loaded = std::make_unique<StaTable>(static_cast<std::int32_t>(blockCases));
+    auto loaded = std::make_unique<DataTable>(static_cast<std::int32_t>(blockCases));
     std::unordered_map<std::int64_t, std::size_t> columnOf;
     std::int64_t nextStorageId = 1;
     {
         SqliteStatement variables;
         int rc = variables.Prepare(db, "SELECT number, name, column_id FROM sta_variable "
                                        "ORDER BY number");
-        std::vector<StaColumn>& columns = loaded->Columns();
+        std::vector<DataColumn>& columns = loaded->Columns();
         while (rc == SQLITE_OK && (rc = variables.Step()) == SQLITE_ROW) {
             sqlite3_stmt* s = variables.Get();
             const auto* name = static_cast<const char*>(sqlite3_column_blob(s, 1));
@@ -252,7 +253,7 @@ StaStatus StaStoreLoad(SqliteDb& db, const std::string& path, std::unique_ptr<St
                 error = {FileProblem::Damaged, StaDamagedMessage(path)};
                 return StaErrIo;
             }
-            StaColumn& column = columns.emplace_back();
+            DataColumn& column = columns.emplace_back();
             column.name.assign(name != nullptr ? name : "", nameBytes);
             column.storageId = storageId;
             nextStorageId = std::max(nextStorageId, storageId + 1);
@@ -262,7 +263,7 @@ StaStatus StaStoreLoad(SqliteDb& db, const std::string& path, std::unique_ptr<St
             return LoadFailure(rc, db, path, error);
         }
     }
-    std::vector<StaColumn>& columns = loaded->Columns();
+    std::vector<DataColumn>& columns = loaded->Columns();
     const auto cases = static_cast<std::size_t>(caseCount);
     const auto blocks = static_cast<std::size_t>(loaded->BlockCountFor(caseCount));
     // A damaged case count must not make a small file allocate gigabytes: every block has to
@@ -281,7 +282,7 @@ StaStatus StaStoreLoad(SqliteDb& db, const std::string& path, std::unique_ptr<St
         return StaErrMemory;
     }
     try {
-        for (StaColumn& c : columns) {
+        for (DataColumn& c : columns) {
             c.cells.assign(cases, StaEmptyCell);
             c.dirtyBlocks.assign(blocks, false);
         }
@@ -303,7 +304,7 @@ StaStatus StaStoreLoad(SqliteDb& db, const std::string& path, std::unique_ptr<St
             error = {FileProblem::Damaged, StaDamagedMessage(path)};
             return StaErrIo;
         }
-        StaColumn& column = columns[found->second];
+        DataColumn& column = columns[found->second];
         const auto first = static_cast<std::size_t>(block) * static_cast<std::size_t>(blockCases);
         const std::size_t count = std::min(static_cast<std::size_t>(blockCases), cases - first);
         const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(s, 2));
@@ -334,7 +335,7 @@ namespace {
 
 // The checks of a file that SQLite has opened, then the load; runs inside the caller's
 // exclusive transaction.
-StaStatus CheckAndLoad(SqliteDb& db, const std::string& path, std::unique_ptr<StaTable>& table,
+StaStatus CheckAndLoad(SqliteDb& db, const std::string& path, std::unique_ptr<DataTable>& table,
                        FileResult& error) {
     std::int64_t applicationId = 0;
     std::int64_t version = 0;
@@ -386,26 +387,26 @@ constexpr int OpenBusyMilliseconds = 1000;
 
 } // namespace
 
-StaStatus StaStoreOpen(const std::string& path, SqliteDb& db, std::unique_ptr<StaTable>& table,
+StaStatus StaStoreOpen(const std::string& path, SqliteDb& db, std::unique_ptr<DataTable>& table,
                        FileResult& error, StaAccess access) {
-    const StaPathInfo info = StaExaminePath(path);
+    const PathInfo info = ExaminePath(path);
     switch (info.kind) {
-    case StaPathKind::Missing:
+    case PathKind::Missing:
         error = {FileProblem::Missing, "A(z) " + Quoted(path) + " fájl nem található."};
         return StaErrIo;
-    case StaPathKind::Inaccessible:
-        error = {StaMessage::SystemProblem(info.error),
+    case PathKind::Inaccessible:
+        error = {FileMessage::SystemProblem(info.error),
                  "A(z) " + Quoted(path) +
-                     " fájl nem érhető el: " + StaMessage::SystemReason(info.error) + "."};
+                     " fájl nem érhető el: " + FileMessage::SystemReason(info.error) + "."};
         return StaErrIo;
-    case StaPathKind::Directory:
+    case PathKind::Directory:
         error = {FileProblem::NotRegular, "A(z) " + Quoted(path) + " egy mappa, nem adatfájl."};
         return StaErrIo;
-    case StaPathKind::Other:
+    case PathKind::Other:
         error = {FileProblem::NotRegular,
                  "A(z) " + Quoted(path) + " nem közönséges fájl, nem adatfájl."};
         return StaErrIo;
-    case StaPathKind::Regular:
+    case PathKind::Regular:
         break;
     }
     if (const StaStatus status = StaVetPathLength(path, error); status != StaOk) {
@@ -436,9 +437,9 @@ StaStatus StaStoreOpen(const std::string& path, SqliteDb& db, std::unique_ptr<St
     int rc = db.Open(path, (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
                                SQLITE_OPEN_EXRESCODE);
     if (rc != SQLITE_OK) {
-        return fail(StaErrIo, {StaMessage::SqliteProblem(rc, db.SystemErrno()),
+        return fail(StaErrIo, {SqliteProblem(rc, db.SystemErrno()),
                                "A(z) " + Quoted(path) + " fájl nem nyitható meg: " +
-                                   StaMessage::SqliteReason(rc, db.SystemErrno()) + "."});
+                                   SqliteReason(rc, db.SystemErrno()) + "."});
     }
     // SQLite quietly falls back to reading only; the program must be able to write.
     if (!readOnly && sqlite3_db_readonly(db.Get(), "main") == 1) {
@@ -483,7 +484,7 @@ StaStatus StaStoreOpen(const std::string& path, SqliteDb& db, std::unique_ptr<St
 }
 
 StaStatus StaStoreOpenBytes(const void* bytes, std::size_t size, const std::string& label,
-                            SqliteDb& db, std::unique_ptr<StaTable>& table, FileResult& error) {
+                            SqliteDb& db, std::unique_ptr<DataTable>& table, FileResult& error) {
     if (const StaStatus status = StaVetHeaderBytes(label, static_cast<const unsigned char*>(bytes),
                                                    std::min(size, StaHeaderBytes), error);
         status != StaOk) {
@@ -524,7 +525,7 @@ StaStatus StaStoreOpenBytes(const void* bytes, std::size_t size, const std::stri
     return status;
 }
 
-StaStatus StaStoreCommit(SqliteDb& db, StaTable& table, const std::string& path, FileResult& error,
+StaStatus StaStoreCommit(SqliteDb& db, DataTable& table, const std::string& path, FileResult& error,
                          std::string* reason) {
     if (!table.AnyDirty()) {
         return StaOk;
@@ -532,8 +533,8 @@ StaStatus StaStoreCommit(SqliteDb& db, StaTable& table, const std::string& path,
     int systemError = 0;
     const int rc = CommitTransaction(db, table, systemError);
     if (rc != SQLITE_OK) {
-        const std::string why = StaMessage::SqliteReason(rc, systemError);
-        error = {StaMessage::SqliteProblem(rc, systemError),
+        const std::string why = SqliteReason(rc, systemError);
+        error = {SqliteProblem(rc, systemError),
                  "A változtatások mentése a(z) " + Quoted(path) + " adatfájlba nem sikerült: " +
                      why + ". A fájl a legutóbbi mentéskori állapotában maradt."};
         if (reason != nullptr) {
@@ -544,7 +545,7 @@ StaStatus StaStoreCommit(SqliteDb& db, StaTable& table, const std::string& path,
     return StaOk;
 }
 
-StaStatus StaStoreWriteNew(const std::string& path, const StaTable& table, SqliteDb& db,
+StaStatus StaStoreWriteNew(const std::string& path, const DataTable& table, SqliteDb& db,
                            FileResult& error) {
     int rc = db.Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE);
     if (rc == SQLITE_OK) {
@@ -583,8 +584,8 @@ StaStatus StaStoreWriteNew(const std::string& path, const StaTable& table, Sqlit
         const int code = sqlite3_extended_errcode(db.Get()) != SQLITE_OK
                              ? sqlite3_extended_errcode(db.Get())
                              : rc;
-        error = {StaMessage::SqliteProblem(code, systemError),
-                 StaMessage::SqliteReason(code, systemError)};
+        error = {SqliteProblem(code, systemError),
+                 SqliteReason(code, systemError)};
         db.Close();
         return StaErrIo;
     }

@@ -1,4 +1,4 @@
-#include "StaTable.h"
+#include "DataTable.h"
 
 #include <unistd.h>
 
@@ -14,37 +14,37 @@ bool StaFitsInMemory(std::uint64_t bytes) {
     return bytes <= static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 }
 
-bool StaTable::AnyDirty() const {
+bool DataTable::AnyDirty() const {
     if (variablesDirty_ || CaseCountDirty()) {
         return true;
     }
-    return std::any_of(columns_.begin(), columns_.end(), [](const StaColumn& c) {
+    return std::any_of(columns_.begin(), columns_.end(), [](const DataColumn& c) {
         return std::find(c.dirtyBlocks.begin(), c.dirtyBlocks.end(), true) != c.dirtyBlocks.end();
     });
 }
 
-void StaTable::MarkClean() {
+void DataTable::MarkClean() {
     variablesDirty_ = false;
     committedCaseCount_ = caseCount_;
-    for (StaColumn& c : columns_) {
+    for (DataColumn& c : columns_) {
         std::fill(c.dirtyBlocks.begin(), c.dirtyBlocks.end(), false);
     }
 }
 
-void StaTable::SetLoadedShape(std::int32_t caseCount, std::int64_t nextStorageId) {
+void DataTable::SetLoadedShape(std::int32_t caseCount, std::int64_t nextStorageId) {
     caseCount_ = caseCount;
     committedCaseCount_ = caseCount;
     nextStorageId_ = nextStorageId;
 }
 
-StaGrowth StaTable::InsertColumns(std::size_t after, std::size_t count) {
+DataGrowth DataTable::InsertColumns(std::size_t after, std::size_t count) {
     const auto cases = static_cast<std::size_t>(caseCount_);
     const auto blocks = static_cast<std::size_t>(BlockCount());
     if (!StaFitsInMemory(static_cast<std::uint64_t>(cases) * count * sizeof(double))) {
-        return StaGrowth::TooLarge;
+        return DataGrowth::TooLarge;
     }
     try {
-        std::vector<StaColumn> added(count);
+        std::vector<DataColumn> added(count);
         for (std::size_t i = 0; i < count; ++i) {
             added[i].name = "VAR" + std::to_string(after + i + 1);
             added[i].storageId = nextStorageId_ + static_cast<std::int64_t>(i);
@@ -55,22 +55,22 @@ StaGrowth StaTable::InsertColumns(std::size_t after, std::size_t count) {
                         std::make_move_iterator(added.begin()),
                         std::make_move_iterator(added.end()));
     } catch (const std::bad_alloc&) {
-        return StaGrowth::OutOfMemory;
+        return DataGrowth::OutOfMemory;
     }
     nextStorageId_ += static_cast<std::int64_t>(count);
     variablesDirty_ = true;
-    return StaGrowth::Ok;
+    return DataGrowth::Ok;
 }
 
-StaGrowth StaTable::InsertCases(std::int32_t after, std::int32_t count) {
+DataGrowth DataTable::InsertCases(std::int32_t after, std::int32_t count) {
     const std::int64_t newCount = std::int64_t{caseCount_} + count;
     if (!StaFitsInMemory(static_cast<std::uint64_t>(newCount) * columns_.size() * sizeof(double))) {
-        return StaGrowth::TooLarge;
+        return DataGrowth::TooLarge;
     }
     const auto newBlocks = static_cast<std::size_t>(BlockCountFor(newCount));
     // Reserve everything first so that the inserts below cannot fail half way.
     try {
-        for (StaColumn& c : columns_) {
+        for (DataColumn& c : columns_) {
             c.cells.reserve(static_cast<std::size_t>(newCount));
             c.dirtyBlocks.reserve(newBlocks);
         }
@@ -78,12 +78,12 @@ StaGrowth StaTable::InsertCases(std::int32_t after, std::int32_t count) {
             caseOrigins_.reserve(static_cast<std::size_t>(newCount));
         }
     } catch (const std::bad_alloc&) {
-        for (StaColumn& c : columns_) {
+        for (DataColumn& c : columns_) {
             c.cells.shrink_to_fit();
         }
-        return StaGrowth::OutOfMemory;
+        return DataGrowth::OutOfMemory;
     }
-    for (StaColumn& c : columns_) {
+    for (DataColumn& c : columns_) {
         c.cells.insert(c.cells.begin() + after, static_cast<std::size_t>(count), StaEmptyCell);
         c.dirtyBlocks.resize(newBlocks, true);
     }
@@ -92,12 +92,12 @@ StaGrowth StaTable::InsertCases(std::int32_t after, std::int32_t count) {
     }
     caseCount_ = static_cast<std::int32_t>(newCount);
     MarkDirtyFrom(after);
-    return StaGrowth::Ok;
+    return DataGrowth::Ok;
 }
 
-void StaTable::DeleteCases(std::int32_t first, std::int32_t last) {
+void DataTable::DeleteCases(std::int32_t first, std::int32_t last) {
     const auto blocks = static_cast<std::size_t>(BlockCountFor(caseCount_ - (last - first + 1)));
-    for (StaColumn& c : columns_) {
+    for (DataColumn& c : columns_) {
         c.cells.erase(c.cells.begin() + (first - 1), c.cells.begin() + last);
         c.dirtyBlocks.resize(blocks);
     }
@@ -108,21 +108,21 @@ void StaTable::DeleteCases(std::int32_t first, std::int32_t last) {
     MarkDirtyFrom(first - 1);
 }
 
-void StaTable::RenameColumn(std::size_t column, std::string name) {
+void DataTable::RenameColumn(std::size_t column, std::string name) {
     columns_[column].name = std::move(name);
     variablesDirty_ = true;
 }
 
-void StaTable::MarkDirtyFrom(std::int64_t caseIndex) {
+void DataTable::MarkDirtyFrom(std::int64_t caseIndex) {
     const auto firstBlock = static_cast<std::size_t>(caseIndex / blockCases_);
-    for (StaColumn& c : columns_) {
+    for (DataColumn& c : columns_) {
         for (std::size_t b = firstBlock; b < c.dirtyBlocks.size(); ++b) {
             c.dirtyBlocks[b] = true;
         }
     }
 }
 
-bool StaTable::TrackCaseOrigins() {
+bool DataTable::TrackCaseOrigins() {
     try {
         caseOrigins_.resize(static_cast<std::size_t>(caseCount_));
     } catch (const std::bad_alloc&) {
@@ -138,7 +138,7 @@ bool StaTable::TrackCaseOrigins() {
     return true;
 }
 
-bool StaTable::RenumberAsSaved() {
+bool DataTable::RenumberAsSaved() {
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         columns_[i].storageId = static_cast<std::int64_t>(i) + 1;
     }

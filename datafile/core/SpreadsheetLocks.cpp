@@ -1,8 +1,8 @@
 #include "SpreadsheetLocks.h"
 
 #include "FileResult.h"
-#include "StaFileSystem.h"
-#include "StaMessages.h"
+#include "FileSystem.h"
+#include "FileMessages.h"
 #include "TextEcho.h"
 
 #include <array>
@@ -24,7 +24,7 @@ std::string Name(const std::string& path) {
 std::string LibreOfficeOwner(const std::string& lockFile) {
     std::array<unsigned char, 512> bytes{};
     int error = 0;
-    const long n = StaReadFileStart(lockFile, bytes.data(), bytes.size(), error);
+    const long n = ReadFileStart(lockFile, bytes.data(), bytes.size(), error);
     if (n <= 0) {
         return {};
     }
@@ -46,7 +46,7 @@ SpreadsheetLock FindSpreadsheetLock(const std::string& path) {
     const std::string folder = Folder(path);
     const std::string name = Name(path);
     const std::string office = folder + ".~lock." + name + "#";
-    if (StaExaminePath(office).kind == StaPathKind::Regular) {
+    if (ExaminePath(office).kind == PathKind::Regular) {
         lock.found = true;
         lock.program = "LibreOffice";
         lock.lockFile = office;
@@ -54,7 +54,7 @@ SpreadsheetLock FindSpreadsheetLock(const std::string& path) {
         return lock;
     }
     const std::string excel = folder + "~$" + name;
-    if (StaExaminePath(excel).kind == StaPathKind::Regular) {
+    if (ExaminePath(excel).kind == PathKind::Regular) {
         lock.found = true;
         lock.program = "Excel";
         lock.lockFile = excel;
@@ -65,12 +65,12 @@ SpreadsheetLock FindSpreadsheetLock(const std::string& path) {
 std::string SpreadsheetLockMessage(const std::string& path, const SpreadsheetLock& lock,
                                    const char* action) {
     const std::string program = WithArticle(lock.program);
-    std::string text = StaMessage::OpenIn(path, "adatfájl", program + " programban");
+    std::string text = FileMessage::OpenIn(path, "adatfájl", program + " programban");
     if (!lock.owner.empty()) {
         text += " (" + EchoText(lock.owner) + ")";
     }
     text += ", " + std::string(action) + ". Zárja be ott, és próbálja újra; ha " + program +
-            " már nem fut, törölje a(z) " + StaMessage::Quoted(Name(lock.lockFile)) +
+            " már nem fut, törölje a(z) " + FileMessage::Quoted(Name(lock.lockFile)) +
             " zárolási fájlt.";
     return text;
 }

@@ -1,7 +1,7 @@
 #include "SafeSave.h"
 
 #include "SaveTempFiles.h"
-#include "StaMessages.h"
+#include "FileMessages.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -14,7 +14,7 @@
 
 namespace {
 
-using StaMessage::Quoted;
+using FileMessage::Quoted;
 
 constexpr const char* ReplaceAction = "nem írható felül";
 constexpr const char* CreateAction = "nem hozható létre";
@@ -117,7 +117,7 @@ const char* SafeSave::Action() const {
 }
 
 FileResult SafeSave::Fail(int error) {
-    FileResult result{StaMessage::SystemProblem(error),
+    FileResult result{FileMessage::SystemProblem(error),
                       FileFailureMessage(target_.Given(), Action(), error)};
     if (replacing_) {
         result.message += " A meglévő fájl változatlan maradt.";
@@ -292,7 +292,7 @@ FileResult SafeSave::Commit() {
     if (existing_ == ExistingFile::Refuse && NoReplaceUnsupported(placed)) {
         placed = PlaceOverReservedName(folderFd, name);
         if (placed != 0 && placed != EEXIST) {
-            FileResult result{StaMessage::SystemProblem(placed),
+            FileResult result{FileMessage::SystemProblem(placed),
                               FileFailureMessage(path, Action(), placed) +
                                   " Ez a fájlrendszer nem tud új fájlt úgy a helyére tenni, hogy "
                                   "egy közben megjelent fájlt ne írjon felül, és a név lefoglalása "
@@ -323,14 +323,14 @@ FileResult SafeSave::Commit() {
             close(fd_);
             fd_ = -1;
             oldLock_.Release();
-            return {StaMessage::SystemProblem(syncError),
+            return {FileMessage::SystemProblem(syncError),
                     FileFailureMessage(path, Action(), syncError)};
         }
         // The old file is gone already; the new one stays, and the user learns its state.
         Publish(path);
-        return {StaMessage::SystemProblem(syncError),
+        return {FileMessage::SystemProblem(syncError),
                 "A(z) " + Quoted(path) + " fájl a helyére került, de a mappája nem írható ki a " +
-                    "lemezre (" + StaMessage::SystemReason(syncError) +
+                    "lemezre (" + FileMessage::SystemReason(syncError) +
                     "); áramszünet esetén a korábbi állapot térhet vissza."};
     }
     Publish(path);

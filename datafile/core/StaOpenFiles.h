@@ -2,6 +2,6 @@
 // such a file would drop SQLite's locks on it, so the file-system code asks first.
 #pragma once
 
-#include "StaFileSystem.h"
+#include "FileSystem.h"
 
-bool StaHoldsFile(const StaFileIdentity& identity);
+bool StaHoldsFile(const FileIdentity& identity);

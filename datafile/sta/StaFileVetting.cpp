@@ -1,7 +1,7 @@
 #include "StaFileVetting.h"
 
 #include "StaFormat.h"
-#include "StaMessages.h"
+#include "FileMessages.h"
 
 #include <sqlite3.h>
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-using StaMessage::Quoted;
+using FileMessage::Quoted;
 
 constexpr char SqliteMagic[] = "SQLite format 3";
 
@@ -29,7 +29,7 @@ std::string WalMessage(const std::string& path) {
     return "A(z) " + Quoted(path) +
            " adatfájl WAL naplózási módban van, amelyet ez a program nem használ. Állítsa vissza "
            "a szokásos módba (sqlite3 " +
-           StaMessage::Readable(path) + " \"PRAGMA journal_mode=DELETE\"), majd nyissa meg újra.";
+           FileMessage::Readable(path) + " \"PRAGMA journal_mode=DELETE\"), majd nyissa meg újra.";
 }
 
 } // namespace
@@ -83,14 +83,14 @@ StaStatus StaVetHeaderBytes(const std::string& path, const unsigned char* header
     return StaOk;
 }
 
-StaStatus StaVetHeader(const std::string& path, const StaPathInfo& info, FileResult& error) {
+StaStatus StaVetHeader(const std::string& path, const PathInfo& info, FileResult& error) {
     std::array<unsigned char, StaHeaderBytes> header{};
     int readError = 0;
-    const long n = StaReadFileStart(path, header.data(), header.size(), readError);
+    const long n = ReadFileStart(path, header.data(), header.size(), readError);
     if (n < 0) {
-        error = {StaMessage::SystemProblem(readError),
+        error = {FileMessage::SystemProblem(readError),
                  "A(z) " + Quoted(path) +
-                     " fájl nem olvasható: " + StaMessage::SystemReason(readError) + "."};
+                     " fájl nem olvasható: " + FileMessage::SystemReason(readError) + "."};
         return StaErrIo;
     }
     return StaVetHeaderBytes(path, header.data(), info.size == 0 ? 0 : static_cast<std::size_t>(n),
@@ -105,7 +105,7 @@ StaStatus StaVetNoStaleWal(const std::string& path, FileResult& error) {
     std::free(real);
     unsigned char magic[4] = {};
     int readError = 0;
-    if (StaReadFileStart(wal, magic, sizeof magic, readError) == 4 && magic[0] == 0x37 &&
+    if (ReadFileStart(wal, magic, sizeof magic, readError) == 4 && magic[0] == 0x37 &&
         magic[1] == 0x7f && magic[2] == 0x06 && (magic[3] & 0xFE) == 0x82) {
         error = {FileProblem::Failed,
                  "A(z) " + Quoted(path) + " adatfájl mellett egy " + Quoted(wal) +
@@ -120,7 +120,7 @@ StaStatus StaVetNoStaleWal(const std::string& path, FileResult& error) {
 bool StaLooksTruncated(const std::string& path) {
     std::array<unsigned char, StaHeaderBytes> header{};
     int readError = 0;
-    if (StaReadFileStart(path, header.data(), header.size(), readError) !=
+    if (ReadFileStart(path, header.data(), header.size(), readError) !=
         static_cast<long>(StaHeaderBytes)) {
         return false;
     }
@@ -130,7 +130,7 @@ bool StaLooksTruncated(const std::string& path) {
     }
     const bool sizeValid = std::memcmp(&header[24], &header[92], 4) == 0;
     const std::uint64_t pages = BigEndian32(&header[28]);
-    return sizeValid && pages > 0 && StaExaminePath(path).size < pages * pageSize;
+    return sizeValid && pages > 0 && ExaminePath(path).size < pages * pageSize;
 }
 
 StaStatus StaVetPathLength(const std::string& path, FileResult& error) {
@@ -159,7 +159,7 @@ StaStatus StaVetPathLength(const std::string& path, FileResult& error) {
 // Why a file that SQLite opened read-only cannot be written: the file or its disk.
 std::string StaNotWritableReason(const std::string& path) {
     if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-        return StaMessage::SystemReason(errno);
+        return FileMessage::SystemReason(errno);
     }
     return "nincs hozzá jogosultság";
 }
@@ -167,7 +167,7 @@ std::string StaNotWritableReason(const std::string& path) {
 // A change is saved through a journal beside the file: its folder must take new files.
 StaStatus StaVetFolderWritable(const std::string& path, FileResult& error) {
     char* real = realpath(path.c_str(), nullptr);
-    const std::string folder = StaFolderOf(real != nullptr ? real : path);
+    const std::string folder = ParentFolderOf(real != nullptr ? real : path);
     std::free(real);
     if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
         const int reason = errno;

@@ -1,7 +1,7 @@
 #include "FileLock.h"
 
 #include "FileTarget.h"
-#include "StaMessages.h"
+#include "FileMessages.h"
 #include "StaOpenFiles.h"
 
 #include <fcntl.h>
@@ -27,10 +27,10 @@ bool FileLocksUnsupported(int error) {
 }
 
 std::string FileInUseMessage(const std::string& path, const char* action) {
-    return StaMessage::InUse(path, "fájlt", action);
+    return FileMessage::InUse(path, "fájlt", action);
 }
 
-FileLock::FileLock(int fd, std::string path, FileLockMode mode, StaFileIdentity identity)
+FileLock::FileLock(int fd, std::string path, FileLockMode mode, FileIdentity identity)
     : fd_(fd)
     , path_(std::move(path))
     , mode_(mode)
@@ -69,7 +69,7 @@ FileResult FileLock::Acquire(const std::string& path, FileLockMode mode) {
         return resolved;
     }
     if (!target.Exists()) {
-        return {FileProblem::Missing, "A(z) " + StaMessage::Quoted(path) + " fájl nem található."};
+        return {FileProblem::Missing, "A(z) " + FileMessage::Quoted(path) + " fájl nem található."};
     }
     return LockFound(target, mode, false, action, *this);
 }
@@ -81,7 +81,7 @@ FileResult FileLock::LockFound(const FileTarget& target, FileLockMode mode, bool
     if (StaHoldsFile(target.Identity())) {
         return {
             FileProblem::OpenHere,
-            StaMessage::OpenIn(path, "fájl", std::string("ebben a programban, ezért ") + action) +
+            FileMessage::OpenIn(path, "fájl", std::string("ebben a programban, ezért ") + action) +
                 "."};
     }
     constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -95,13 +95,13 @@ FileResult FileLock::LockFound(const FileTarget& target, FileLockMode mode, bool
     }
     if (fd < 0) {
         const int error = errno;
-        return {StaMessage::SystemProblem(error), FileFailureMessage(path, action, error)};
+        return {FileMessage::SystemProblem(error), FileFailureMessage(path, action, error)};
     }
     struct stat opened {};
     if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
-        StaFileIdentity{opened.st_dev, opened.st_ino} != target.Identity()) {
+        FileIdentity{opened.st_dev, opened.st_ino} != target.Identity()) {
         close(fd);
-        return {FileProblem::Failed, "A(z) " + StaMessage::Quoted(path) +
+        return {FileProblem::Failed, "A(z) " + FileMessage::Quoted(path) +
                                          " fájlt közben egy másik program lecserélte, ezért " +
                                          action + "."};
     }
@@ -113,7 +113,7 @@ FileResult FileLock::LockFound(const FileTarget& target, FileLockMode mode, bool
     }
     if (error != 0 && !FileLocksUnsupported(error)) {
         close(fd);
-        return {StaMessage::SystemProblem(error), FileFailureMessage(path, action, error)};
+        return {FileMessage::SystemProblem(error), FileFailureMessage(path, action, error)};
     }
     lock = FileLock(fd, path, exclusive ? FileLockMode::Exclusive : FileLockMode::Shared,
                     target.Identity());

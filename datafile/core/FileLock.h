@@ -12,7 +12,7 @@
 
 #include "FileResult.h"
 #include "FileTarget.h"
-#include "StaFileSystem.h"
+#include "FileSystem.h"
 
 #include <sys/types.h>
 
@@ -48,13 +48,13 @@ public:
     // The path as given to Acquire.
     const std::string& Path() const { return path_; }
     FileLockMode Mode() const { return mode_; }
-    StaFileIdentity Identity() const { return identity_; }
+    FileIdentity Identity() const { return identity_; }
     void Release();
 
 private:
     friend class SafeSave;
     // Takes over a descriptor that already holds the lock.
-    FileLock(int fd, std::string path, FileLockMode mode, StaFileIdentity identity);
+    FileLock(int fd, std::string path, FileLockMode mode, FileIdentity identity);
     // Opens the existing file `target` found and locks it into `lock`; with `sharedIfReadOnly`
     // a file that may not be opened for writing gets a shared lock instead of a refusal.
     static FileResult LockFound(const FileTarget& target, FileLockMode mode, bool sharedIfReadOnly,
@@ -63,7 +63,7 @@ private:
     int fd_ = -1;
     std::string path_;
     FileLockMode mode_ = FileLockMode::Shared;
-    StaFileIdentity identity_;
+    FileIdentity identity_;
 };
 
 // Locks `fd`'s file as FileLock does (F_WRLCK when exclusive, else F_RDLCK) without waiting.

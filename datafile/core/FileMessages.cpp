@@ -1,15 +1,13 @@
-#include "StaMessages.h"
+#include "FileMessages.h"
 
 #include "FileResult.h"
 #include "TextEncoding.h"
-
-#include <sqlite3.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
-namespace StaMessage {
+namespace FileMessage {
 
 namespace {
 
@@ -101,7 +99,7 @@ std::string SystemReason(int error) {
         return "túl sok szimbolikus hivatkozás van az útvonalban";
     case ETXTBSY:
     case EBUSY:
-        return std::string("a fájlt ") + InUseWords;
+        return InUseReason();
     case EXDEV:
         return "a fájl és a mappája különböző lemezen van";
     default:
@@ -139,85 +137,8 @@ FileProblem SystemProblem(int error) {
     }
 }
 
-FileProblem SqliteProblem(int resultCode, int systemError) {
-    switch (resultCode) {
-    case SQLITE_READONLY_DBMOVED:
-        return FileProblem::Failed;
-    case SQLITE_READONLY_DIRECTORY:
-        return FileProblem::ReadOnly;
-    case SQLITE_CANTOPEN_FULLPATH:
-        return FileProblem::TooLong;
-    case SQLITE_IOERR_NOMEM:
-        return FileProblem::OutOfMemory;
-    default:
-        break;
-    }
-    switch (resultCode & 0xff) {
-    case SQLITE_FULL:
-        return FileProblem::DiskFull;
-    case SQLITE_NOMEM:
-        return FileProblem::OutOfMemory;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return FileProblem::InUse;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return FileProblem::Damaged;
-    case SQLITE_READONLY:
-        return FileProblem::ReadOnly;
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return FileProblem::NoPermission;
-    case SQLITE_IOERR:
-    case SQLITE_CANTOPEN:
-        return systemError != 0 ? SystemProblem(systemError) : FileProblem::Failed;
-    default:
-        return FileProblem::Failed;
-    }
-}
-
-std::string SqliteReason(int resultCode, int systemError) {
-    switch (resultCode) {
-    case SQLITE_READONLY_DBMOVED:
-        return "a fájlt közben egy másik program áthelyezte, törölte vagy lecserélte, ezért a "
-               "változtatások nem kerülhettek bele";
-    case SQLITE_READONLY_DIRECTORY:
-        return "a fájl mappája csak olvasható, ezért nem hozható létre benne a mentéshez "
-               "szükséges naplófájl (-journal)";
-    case SQLITE_READONLY_ROLLBACK:
-        return "a fájl egy félbeszakadt írás naplóját (-journal) őrzi, amely csak írási joggal "
-               "állítható helyre";
-    case SQLITE_CANTOPEN_FULLPATH:
-        return "túl hosszú az útvonal";
-    case SQLITE_IOERR_NOMEM:
-        return "nincs elég memória";
-    default:
-        break;
-    }
-    switch (resultCode & 0xff) {
-    case SQLITE_FULL:
-        return systemError == EFBIG || systemError == EDQUOT ? SystemReason(systemError)
-                                                             : "betelt a lemez";
-    case SQLITE_NOMEM:
-        return "nincs elég memória";
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return std::string("a fájlt ") + InUseWords;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return "a fájl sérült";
-    case SQLITE_READONLY:
-        return "a fájl csak olvasható";
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return "nincs hozzá jogosultság";
-    case SQLITE_IOERR:
-        return systemError != 0 ? SystemReason(systemError) : "lemezhiba történt";
-    case SQLITE_CANTOPEN:
-        return systemError != 0 ? SystemReason(systemError) : "a fájl nem nyitható meg";
-    default:
-        return std::string("adatbázishiba (") + sqlite3_errstr(resultCode) + ")";
-    }
+std::string InUseReason() {
+    return std::string("a fájlt ") + InUseWords;
 }
 
 std::string InUse(const std::string& path, const char* noun, const char* action) {
@@ -228,7 +149,7 @@ std::string OpenIn(const std::string& path, const char* noun, const std::string&
     return "A(z) " + Quoted(path) + " " + noun + " meg van nyitva " + where;
 }
 
-} // namespace StaMessage
+} // namespace FileMessage
 
 std::string WithArticle(const std::string& word) {
     // Hungarian takes "az" before a vowel sound; the capitals and small letters of the vowels.

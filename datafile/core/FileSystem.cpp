@@ -1,4 +1,4 @@
-#include "StaFileSystem.h"
+#include "FileSystem.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,27 +6,27 @@
 
 #include <cerrno>
 
-StaPathInfo StaExaminePath(const std::string& path) {
-    StaPathInfo info;
+PathInfo ExaminePath(const std::string& path) {
+    PathInfo info;
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
         info.error = errno;
-        info.kind = errno == ENOENT ? StaPathKind::Missing : StaPathKind::Inaccessible;
+        info.kind = errno == ENOENT ? PathKind::Missing : PathKind::Inaccessible;
         return info;
     }
     info.identity = {st.st_dev, st.st_ino};
     info.size = static_cast<std::uint64_t>(st.st_size);
     if (S_ISREG(st.st_mode)) {
-        info.kind = StaPathKind::Regular;
+        info.kind = PathKind::Regular;
     } else if (S_ISDIR(st.st_mode)) {
-        info.kind = StaPathKind::Directory;
+        info.kind = PathKind::Directory;
     } else {
-        info.kind = StaPathKind::Other;
+        info.kind = PathKind::Other;
     }
     return info;
 }
 
-long StaReadFileStart(const std::string& path, unsigned char* buffer, std::size_t size,
+long ReadFileStart(const std::string& path, unsigned char* buffer, std::size_t size,
                       int& error) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -53,7 +53,7 @@ long StaReadFileStart(const std::string& path, unsigned char* buffer, std::size_
     return static_cast<long>(done);
 }
 
-bool StaSyncPath(const std::string& path, bool directory, int& error) {
+bool SyncPath(const std::string& path, bool directory, int& error) {
     const int fd = open(path.c_str(), (directory ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
@@ -67,7 +67,7 @@ bool StaSyncPath(const std::string& path, bool directory, int& error) {
     return ok;
 }
 
-std::string StaFolderOf(const std::string& path) {
+std::string ParentFolderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos) {
         return ".";
