@@ -6,6 +6,8 @@
 
 #include <QJsonArray>
 
+#include <cmath>
+
 namespace {
 
 // Why a file has no student: it could not be read, or its check values are nobody's.
@@ -41,12 +43,15 @@ QString RosterText(const RosterGrading& grading, const NumberStyle& number) {
                 continue;
             }
             const ModelOptimum& optimum = grading.Models[s]->Optimum;
-            entries << (file.Graded.Error.isEmpty()
-                            ? QStringLiteral("%1 (pontszám: %2%)")
-                                  .arg(TanarShownName(file.Graded.File),
-                                       number(100 * ScoreInBox(file.Graded, optimum), 4))
-                            : QStringLiteral("%1 (nem értékelhető)")
-                                  .arg(TanarShownName(file.Graded.File)));
+            const QString name = TanarShownName(file.Graded.File);
+            const double score = 100 * ScoreInBox(file.Graded, optimum);
+            if (!file.Graded.Error.isEmpty()) {
+                entries << QStringLiteral("%1 (nem értékelhető)").arg(name);
+            } else if (std::isfinite(score)) {
+                entries << QStringLiteral("%1 (pontszám: %2%)").arg(name, number(score, 4));
+            } else {
+                entries << QStringLiteral("%1 (pontszám: nincs)").arg(name);
+            }
         }
         t += QStringLiteral("  %1  %2: %3\n")
                  .arg(student.Id, TanarShownName(student.Name),
