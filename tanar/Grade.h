@@ -30,6 +30,8 @@ struct Grade {
     QString Plot;            // the picture drawn of it, when one was
     QString Error;           // Hungarian; when set, nothing else is
     bool Unreadable = false; // the error is that the file could not be read
+    QString StudentId;       // graded against a roster: whose file it is
+    QString StudentName;
     StudentData Data;
     QuadraticFit Fit;
     std::vector<double> TrueCoefficients; // per Fit.Terms

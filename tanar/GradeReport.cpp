@@ -63,6 +63,9 @@ QStringList SquaresInTheConstant(const Grade& g) {
 QString FileSection(const HiddenModel& model, const ModelOptimum& optimum, const Grade& g,
                     const NumberStyle& number) {
     QString t = QStringLiteral("== %1 ==\n").arg(TanarShownName(g.File));
+    if (!g.StudentId.isEmpty()) {
+        t += QStringLiteral("Hallgató: %1 (%2)\n").arg(TanarShownName(g.StudentName), g.StudentId);
+    }
     if (!g.Error.isEmpty()) {
         return t + QStringLiteral("Nem értékelhető: %1\n").arg(g.Error);
     }
@@ -249,6 +252,9 @@ QString Summary(const ModelOptimum& optimum, const std::vector<Grade>& grades,
 QJsonObject FileJson(const HiddenModel& model, const ModelOptimum& optimum, const Grade& g) {
     QJsonObject file{{"file", g.File},
                      {"plot", g.Plot.isEmpty() ? QJsonValue() : QJsonValue(g.Plot)}};
+    if (!g.StudentId.isEmpty()) {
+        file.insert("student", QJsonObject{{"id", g.StudentId}, {"name", g.StudentName}});
+    }
     if (!g.Error.isEmpty()) {
         file.insert("error", g.Error);
         return file;

@@ -113,18 +113,25 @@ QString Name(const QString& file) {
 
 ClassIntegrity CheckIntegrity(const HiddenModel& model, const std::vector<Grade>& grades,
                               const NumberStyle& number) {
+    const std::vector<const HiddenModel*> models(grades.size(), &model);
+    return CheckIntegrity(models, grades, number);
+}
+
+ClassIntegrity CheckIntegrity(std::span<const HiddenModel* const> models,
+                              const std::vector<Grade>& grades, const NumberStyle& number) {
     ClassIntegrity integrity;
-    for (const Grade& grade : grades) {
-        if (grade.Error.isEmpty()) {
-            integrity.Files.push_back(CheckFile(model, grade, number));
+    for (std::size_t k = 0; k < grades.size(); ++k) {
+        if (grades[k].Error.isEmpty()) {
+            integrity.Files.push_back(CheckFile(*models[k], grades[k], number));
         }
-    }
-    if (!NoiseApplied(model)) {
-        return integrity; // without noise equal designs give equal results
     }
     for (std::size_t a = 0; a < grades.size(); ++a) {
         for (std::size_t b = a + 1; b < grades.size(); ++b) {
             if (!grades[a].Error.isEmpty() || !grades[b].Error.isEmpty()) {
+                continue;
+            }
+            // Without noise equal designs give equal results.
+            if (!NoiseApplied(*models[a]) || !NoiseApplied(*models[b])) {
                 continue;
             }
             const int count = SharedCount(grades[a].Data.Responses, grades[b].Data.Responses);
@@ -141,13 +148,20 @@ ClassIntegrity CheckIntegrity(const HiddenModel& model, const std::vector<Grade>
 
 void AddRowChecks(ClassIntegrity& integrity, const std::vector<Grade>& grades, int factorCount,
                   const RowSigner& signer) {
+    const std::vector<const RowSigner*> signers(grades.size(), &signer);
+    AddRowChecks(integrity, grades, factorCount, signers);
+}
+
+void AddRowChecks(ClassIntegrity& integrity, const std::vector<Grade>& grades, int factorCount,
+                  std::span<const RowSigner* const> signers) {
     for (FileIntegrity& file : integrity.Files) {
-        for (const Grade& grade : grades) {
-            if (grade.File != file.File || !grade.Error.isEmpty()) {
+        for (std::size_t k = 0; k < grades.size(); ++k) {
+            const Grade& grade = grades[k];
+            if (grade.File != file.File || !grade.Error.isEmpty() || signers[k] == nullptr) {
                 continue;
             }
             file.RowChecks = CheckFileRows(grade.File, factorCount, grade.Data.FirstFactorVariable,
-                                           grade.Data.ResultVariable, signer);
+                                           grade.Data.ResultVariable, *signers[k]);
             const RowCheckOutcome& outcome = *file.RowChecks;
             if (!outcome.Error.isEmpty() || !outcome.HasCheckColumn ||
                 !outcome.FailedRows.empty()) {

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 struct FileIntegrity {
@@ -48,10 +49,16 @@ inline constexpr int SharedValuesForCopy = 2;
 
 ClassIntegrity CheckIntegrity(const HiddenModel& model, const std::vector<Grade>& grades,
                               const NumberStyle& number);
+// The same where each file has a model of its own (a student's variant), one per grade.
+ClassIntegrity CheckIntegrity(std::span<const HiddenModel* const> models,
+                              const std::vector<Grade>& grades, const NumberStyle& number);
 
 // Every row's check value, in a build with student variants; a failure becomes a finding.
 void AddRowChecks(ClassIntegrity& integrity, const std::vector<Grade>& grades, int factorCount,
                   const RowSigner& signer);
+// The same with each file's own student's signer, one per grade; null for none.
+void AddRowChecks(ClassIntegrity& integrity, const std::vector<Grade>& grades, int factorCount,
+                  std::span<const RowSigner* const> signers);
 
 // The text block after the report, and the JSON member "integritas".
 QString IntegrityText(const ClassIntegrity& integrity);

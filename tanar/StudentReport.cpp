@@ -218,6 +218,10 @@ QString StudentPage(const HiddenModel& model, const ModelOptimum& optimum, const
                     const QString& name, bool decimalComma, QSize mapSize) {
     const NumberStyle number(decimalComma);
     QString body = QStringLiteral("<h1>Értékelés: %1</h1>\n").arg(Escaped(name));
+    if (!g.StudentId.isEmpty()) {
+        body += QStringLiteral("<p>Hallgató: %1 (%2)</p>\n")
+                    .arg(Escaped(g.StudentName), Escaped(g.StudentId));
+    }
     body += Summary(model, optimum, g, number);
     body += MapImage(model, optimum, g, decimalComma, mapSize);
     body += QStringLiteral("<p class=\"note\">A háttér a valódi válasz zaj nélkül, a körök a terv "

@@ -10,6 +10,9 @@
 #include "ModelReport.h"
 #include "ProgramVersion.h"
 #include "ResponseMap.h"
+#include "Roster.h"
+#include "RosterGrade.h"
+#include "RosterReport.h"
 #include "RowCheck.h"
 #include "ShownName.h"
 #include "FileMessages.h"
@@ -41,6 +44,7 @@ struct Options {
     QString Output;
     QSize Size = DefaultMapSize;
     QString StudentId;
+    QString Roster;                     // grade: the class roster, in a build with student variants
     std::optional<RowSigner> RowChecks; // the student's, in a build with student variants
 };
 
@@ -56,8 +60,10 @@ void PrintJson(CliStreams& io, const QJsonObject& object) {
 
 // The model of this build, or of the table in `configPath`, checked as the build checks it. On
 // failure `failure` is the exit status.
+// `baseTable` receives the table before any student's variant is applied.
 std::optional<HiddenModel> LoadModel(const QString& configPath, const QString& studentId,
-                                     bool& hasVariants, int& failure, CliStreams& io) {
+                                     bool& hasVariants, ConfigTextTable& baseTable, int& failure,
+                                     CliStreams& io) {
     // Every message about another table names it, and the id's line where there is one.
     const auto report = [&](const ConfigProblem& problem, const std::map<int, int>& lines,
                             const char* kind) {
@@ -98,6 +104,7 @@ std::optional<HiddenModel> LoadModel(const QString& configPath, const QString& s
             }
         }
         hasVariants = ReadVariantSpread(table).has_value();
+        baseTable = table;
         if (!studentId.isEmpty()) {
             if (!hasVariants) {
                 io.err << "meresszim-tanar: ennek a modellnek nincsenek hallgatói változatai, "
@@ -210,6 +217,89 @@ int RunGrade(const HiddenModel& model, const QStringList& files, const Options& 
     return code;
 }
 
+// `grade --nevsor`: each file graded against the variant of the roster student it belongs to.
+int RunRosterGrade(const ConfigTextTable& table, const QStringList& files, const Options& options,
+                   CliStreams& io) {
+    const RosterResult roster = ReadRoster(options.Roster);
+    if (!roster.Error.isEmpty()) {
+        io.err << "meresszim-tanar: " << roster.Error.toStdString() << "\n";
+        return CliFileError;
+    }
+    RosterGrading grading =
+        GradeRoster(table, BuiltInSeal().Key, roster.Students, files, options.FirstFactor);
+    int code = CliSuccess;
+    for (const RosterFile& file : grading.Files) {
+        const Grade& grade = file.Graded;
+        if (!grade.Error.isEmpty()) {
+            io.err << "meresszim-tanar: " << TanarQuotedName(grade.File) << ": "
+                   << grade.Error.toStdString() << "\n";
+            code = std::max(code, GradeFailure(grade));
+        } else if (file.Student < 0) {
+            io.err << "meresszim-tanar: " << TanarQuotedName(grade.File) << ": "
+                   << file.NoMatch.toStdString() << "\n";
+            code = std::max<int>(code, CliBadValues);
+        }
+    }
+    if (!options.PlotDir.isEmpty()) {
+        if (!QDir().mkpath(options.PlotDir)) {
+            io.err << "meresszim-tanar: a(z) " << TanarQuotedName(options.PlotDir)
+                   << " mappa nem hozható létre.\n";
+            return CliFileError;
+        }
+        std::set<QString> taken;
+        const QStringList names = DistinctNames(files);
+        for (std::size_t k = 0; k < grading.Files.size(); ++k) {
+            RosterFile& file = grading.Files[k];
+            if (file.Student < 0 || !file.Graded.Error.isEmpty()) {
+                continue;
+            }
+            const StudentModel& student = *grading.Models[static_cast<std::size_t>(file.Student)];
+            const QString picture =
+                PictureName(options.PlotDir, names[static_cast<qsizetype>(k)], taken);
+            const ResponseMapInput input{&student.Model, &student.Optimum, &file.Graded,
+                                         options.DecimalComma};
+            if (const auto error = WriteResponseMap(picture, options.Size, input)) {
+                io.err << "meresszim-tanar: " << error->toStdString() << "\n";
+                code = CliFileError;
+            } else {
+                file.Graded.Plot = picture;
+            }
+        }
+    }
+    if (!options.ReportDir.isEmpty()) {
+        // One folder per student, named by the identifier: each variant has its own map.
+        for (std::size_t s = 0; s < grading.Roster.size(); ++s) {
+            if (!grading.Models[s]) {
+                continue;
+            }
+            std::vector<Grade> grades;
+            for (const RosterFile& file : grading.Files) {
+                if (file.Student == static_cast<int>(s)) {
+                    grades.push_back(file.Graded);
+                }
+            }
+            const StudentReportResult reports = WriteStudentReports(
+                QDir(options.ReportDir).filePath(grading.Roster[s].Id), grading.Models[s]->Model,
+                grading.Models[s]->Optimum, grades, options.DecimalComma, options.Size);
+            if (reports.Error) {
+                io.err << "meresszim-tanar: " << reports.Error->toStdString() << "\n";
+                code = CliFileError;
+                break;
+            }
+        }
+    }
+    const NumberStyle number(options.DecimalComma);
+    const ClassIntegrity integrity = RosterIntegrity(grading, number);
+    if (options.Json) {
+        QJsonObject json = RosterJson(grading);
+        json.insert("integrity", IntegrityJson(integrity));
+        PrintJson(io, json);
+    } else {
+        io.out << (RosterText(grading, number) + IntegrityText(integrity)).toStdString();
+    }
+    return code;
+}
+
 int RunPlot(const HiddenModel& model, const QStringList& files, const Options& options,
             CliStreams& io) {
     const ModelOptimum optimum = FindModelOptimum(model);
@@ -243,6 +333,7 @@ struct CommandLine {
     QCommandLineOption Output{QStringList{"o", "output"}, {}, "FILE"};
     QCommandLineOption Size{"size", {}, "WxH"};
     QCommandLineOption StudentId{"azonosito", {}, "CODE"};
+    QCommandLineOption Roster{"nevsor", {}, "FILE"};
     QCommandLineParser Parser;
 
     explicit CommandLine(const QStringList& arguments)
@@ -252,7 +343,7 @@ struct CommandLine {
 private:
     bool Parse(const QStringList& arguments) {
         Parser.addOptions({Help, Version, Json, DecimalPoint, Config, FirstFactor, PlotDir,
-                           ReportDir, Output, Size, StudentId});
+                           ReportDir, Output, Size, StudentId, Roster});
         return Parser.parse(arguments);
     }
     bool parsed_;
@@ -298,6 +389,15 @@ int RunCommand(const QStringList& arguments, CliStreams& io) {
         options.Size = QSize(width, height);
     }
 
+    options.Roster = parser.value(line.Roster);
+    if (parser.isSet(line.Roster) && command != u"grade") {
+        return UsageError(io, QStringLiteral("a --nevsor a grade parancs kapcsolója."));
+    }
+    if (parser.isSet(line.Roster) && parser.isSet(line.StudentId)) {
+        return UsageError(io, QStringLiteral("a --nevsor és a --azonosito közül csak az egyik "
+                                             "adható meg: a névsorral minden fájl hallgatója "
+                                             "az ellenőrző értékekből derül ki."));
+    }
     const bool plotOptions = parser.isSet(line.Output) || parser.isSet(line.Size);
     if (command == u"model") {
         if (!rest.isEmpty() || plotOptions || parser.isSet(line.PlotDir) ||
@@ -330,10 +430,22 @@ int RunCommand(const QStringList& arguments, CliStreams& io) {
     }
     bool hasVariants = false;
     int failure = CliSuccess;
+    ConfigTextTable table = ConfigTextTable::Shipped();
     const std::optional<HiddenModel> model =
-        LoadModel(parser.value(line.Config), options.StudentId, hasVariants, failure, io);
+        LoadModel(parser.value(line.Config), options.StudentId, hasVariants, table, failure, io);
     if (!model) {
         return failure;
+    }
+    if (parser.isSet(line.Roster)) {
+        if (!hasVariants) {
+            return UsageError(io, QStringLiteral("a --nevsor csak hallgatói változatokkal "
+                                                 "fordított programváltozatban használható; ennek "
+                                                 "a modellnek nincsenek hallgatói változatai."));
+        }
+        const int code = RunRosterGrade(table, rest, options, io);
+        io.out.flush();
+        const int output = ReportOutputFailure(io);
+        return code != CliSuccess ? code : output;
     }
     if (hasVariants && options.StudentId.isEmpty() && command != u"model") {
         return UsageError(io, QStringLiteral("ebben a programváltozatban minden hallgatónak "

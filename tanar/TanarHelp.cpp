@@ -34,6 +34,10 @@ const char Overview[] =
     "      --azonosito KÓD    hallgatói változatokkal fordított programváltozatban: e\n"
     "                         hallgató modellje; a grade a sorok ELLENORZO értékét is\n"
     "                         ellenőrzi\n"
+    "      --nevsor FÁJL      grade, hallgatói változatokkal fordított programváltozatban:\n"
+    "                         a névsor (CSV: azonosító, név); minden fájl hallgatója az\n"
+    "                         ELLENORZO értékekből derül ki, és a saját modelljével\n"
+    "                         értékelődik\n"
     "      --jelentes MAPPA   grade: hallgatónként egy önálló HTML-oldal (térkép, pontok,\n"
     "                         együtthatók, értékelés) és egy index.html az összesítővel\n"
     "  -o, --output KÉP       plot: a kép neve (.png vagy .svg)\n"
@@ -100,7 +104,15 @@ CliSyntax TanarCommandSyntax(const char* command) {
                   "MAPPA"},
                  Size(),
                  StudentId("Hallgatói változatokkal fordított programváltozatban: e hallgató "
-                           "modellje; a sorok ELLENORZO értékét is ellenőrzi.")}};
+                           "modellje; a sorok ELLENORZO értékét is ellenőrzi."),
+                 {"nevsor",
+                  "Hallgatói változatokkal fordított programváltozatban: a névsor (CSV, "
+                  "UTF-8, fejléccel, „,” vagy „;” elválasztóval; oszlopai: azonosító, név). "
+                  "Minden fájl hallgatója a sorok ELLENORZO értékéből derül ki, és a fájl a "
+                  "hallgató saját modelljével értékelődik; a lista megnevezi a fájl nélküli "
+                  "hallgatókat és a senkihez sem illő fájlokat. A --jelentes ekkor "
+                  "hallgatónként egy almappát ír (a neve az azonosító).",
+                  "FÁJL"}}};
     }
     return {"plot [FÁJL] -o KÉP [KAPCSOLÓK]",
             "A valódi válasz szintvonalas térképe (.png vagy .svg) a FÁJL tervpontjaival, a "

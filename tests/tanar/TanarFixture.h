@@ -5,6 +5,7 @@
 #include "ConfigText.h"
 #include "DesignSeries.h"
 #include "HiddenModel.h"
+#include "RowCheck.h"
 #include "StaDesignData.h"
 #include "StaFile.h"
 #include "StartupConfig.h"
@@ -107,4 +108,39 @@ inline void WriteFilledDesign(const std::string& path, const HiddenModel& model,
     StaDesignData data(h);
     const SeriesRunResult run = RunDesignSeries(data, experiment, 0);
     ASSERT_EQ(run.Status, SeriesRunStatus::Completed) << SeriesRunFailureText(run).toStdString();
+}
+
+// A design of X1..Xk filled with EREDMENY and each row's ELLENORZO by the engine's series run,
+// as the program of a build with student variants fills it for the student `signer` names.
+inline void WriteSignedDesign(const std::string& path, const HiddenModel& model,
+                              const std::vector<std::vector<double>>& rows, SystemClock& clock,
+                              std::uint64_t seed, const RowSigner& signer) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= model.FactorCount(); ++i) {
+        names.push_back("X" + std::to_string(i));
+    }
+    WriteRows(path, names, rows);
+    Experiment experiment = model.Loaded;
+    experiment.Random = RandomSource(clock, seed);
+    const StaHandle h = StaOpenFile(path.c_str());
+    ASSERT_NE(h, 0) << StaLastError();
+    StaDesignData data(h);
+    const SeriesRunResult run = RunDesignSeries(data, experiment, 0, {}, &signer);
+    ASSERT_EQ(run.Status, SeriesRunStatus::Completed) << SeriesRunFailureText(run).toStdString();
+}
+
+// Every variable's value per case of a .sta file.
+inline std::vector<std::vector<double>> FileRows(const std::string& path) {
+    const StaHandle h = StaOpenFile(path.c_str());
+    EXPECT_NE(h, 0) << StaLastError();
+    std::vector<std::vector<double>> rows(static_cast<std::size_t>(StaGetNCases(h)));
+    for (std::size_t c = 0; c < rows.size(); ++c) {
+        for (int v = 1; v <= StaGetNVars(h); ++v) {
+            double value = 0;
+            StaGetData(h, static_cast<std::int16_t>(v), static_cast<std::int32_t>(c + 1), &value);
+            rows[c].push_back(value);
+        }
+    }
+    StaAbandonFile(h);
+    return rows;
 }
