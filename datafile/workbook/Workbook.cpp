@@ -353,6 +353,11 @@ StaStatus WorkbookSave(WorkbookDocument& document, const DataTable& table, QIODe
         bool broke = false; // an entry could not be read or written
         for (bool more = source.goToFirstFile(); more; more = source.goToNextFile()) {
             const QString name = source.getCurrentFileName();
+            if (name.isEmpty() || source.getZipError() != UNZ_OK) {
+                // The entry's name could not be read again: copying it would lose the name.
+                broke = true;
+                break;
+            }
             bool ok = true;
             if (!dataDone && name == state.dataPart) {
                 dataDone = true;

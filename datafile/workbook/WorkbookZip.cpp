@@ -229,7 +229,7 @@ bool WorkbookZipSink::CopyRaw(QuaZip& source) {
         return false;
     }
     QuaZipFileInfo64 info;
-    if (!source.getCurrentFileInfo(&info)) {
+    if (!source.getCurrentFileInfo(&info) || info.name.isEmpty()) {
         return false;
     }
     QuaZipFile in(&source);

@@ -50,11 +50,7 @@ struct KnownFault {
     const char* path;
     const char* call;
 };
-const std::vector<KnownFault> KnownFaults{
-    // A failed read of the old package while its parts are copied loses a part's name
-    // (`_rels/.rels` is written as ""), and the save succeeds.
-    {"SaveXlsx", "pread64"},
-};
+const std::vector<KnownFault> KnownFaults{};
 
 bool IsKnown(const std::string& path, const std::string& call) {
     for (const KnownFault& fault : KnownFaults) {
