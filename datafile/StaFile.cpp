@@ -4,11 +4,11 @@
 #include "CsvWriter.h"
 #include "DataFileBackend.h"
 #include "DataFileFormats.h"
+#include "FileMessages.h"
+#include "FileSystem.h"
 #include "FileTarget.h"
 #include "SpreadsheetLocks.h"
-#include "FileSystem.h"
 #include "StaFormat.h"
-#include "FileMessages.h"
 #include "StaOpenFiles.h"
 #include "StaSqliteBackend.h"
 #include "StaTesting.h"
@@ -241,7 +241,9 @@ StaHandle CreateWith(std::int16_t variableCount, std::int32_t caseCount, const c
 
 } // namespace
 
-bool StaHoldsFile(const FileIdentity& identity) {
+namespace {
+
+bool HeldBySqlite(const FileIdentity& identity) {
     for (const auto& file : openFiles) {
         if (!file->path.empty() && file->backend->HeldBySqlite() &&
             file->backend->Identity() == identity) {
@@ -250,6 +252,12 @@ bool StaHoldsFile(const FileIdentity& identity) {
     }
     return false;
 }
+
+// Every program that opens a file links this file, so the answer is there before the first
+// lock is asked for.
+[[maybe_unused]] const bool heldFileQueryRegistered = (StaSetHeldFileQuery(&HeldBySqlite), true);
+
+} // namespace
 
 StaHandle StaOpenFile(const char* path) {
     return OpenWith(path, StaAccess::ReadWrite);

@@ -5,3 +5,8 @@
 #include "FileSystem.h"
 
 bool StaHoldsFile(const FileIdentity& identity);
+
+// The handle layer, which keeps the open files, answers StaHoldsFile: the core below it cannot
+// see them. Until it registers its answer, nothing is held.
+using StaHeldFileQuery = bool (*)(const FileIdentity& identity);
+void StaSetHeldFileQuery(StaHeldFileQuery query);

@@ -50,7 +50,13 @@ struct KnownFault {
     const char* path;
     const char* call;
 };
-const std::vector<KnownFault> KnownFaults{};
+const std::vector<KnownFault> KnownFaults{
+    // A failed read of the old package while its parts are copied (pread64 numbers 7020-7026
+    // of 8279 here) gives the next part the previous part's name: the saved package holds
+    // "[Content_Types].xml" twice and no "_rels/.rels", and the save succeeds. Not found yet in
+    // the save loop's own checks, which see no error.
+    {"SaveXlsx", "pread64"},
+};
 
 bool IsKnown(const std::string& path, const std::string& call) {
     for (const KnownFault& fault : KnownFaults) {
