@@ -1,9 +1,9 @@
 #include "StandardStreamFiles.h"
 
 #include "CliMessages.h"
+#include "DataFileLimits.h"
 #include "FileMessages.h"
 #include "StreamTempCleanup.h"
-#include "DataFileLimits.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -127,7 +127,8 @@ bool CopyToOutput(const std::string& path, std::ostream& out, std::string& error
             continue;
         }
         if (n < 0) {
-            error = "az elkészült kimenet nem olvasható vissza: " + FileMessage::SystemReason(errno);
+            error =
+                "az elkészült kimenet nem olvasható vissza: " + FileMessage::SystemReason(errno);
             ok = false;
             break;
         }

@@ -1,8 +1,8 @@
 #include "DataFileFormats.h"
 
 #include "CsvBackend.h"
-#include "FileSystem.h"
 #include "FileMessages.h"
+#include "FileSystem.h"
 #include "StaSqliteBackend.h"
 #include "WorkbookBackend.h"
 #include "WorkbookDetect.h"
@@ -94,8 +94,8 @@ DataFileKind RecognizeWorkbook(const std::string& path, bool& decided) {
 DataFileKind RecognizeDataFile(const std::string& path) {
     std::array<char, HeadBytes> buffer{};
     int error = 0;
-    const long n = ReadFileStart(path, reinterpret_cast<unsigned char*>(buffer.data()),
-                                    buffer.size(), error);
+    const long n =
+        ReadFileStart(path, reinterpret_cast<unsigned char*>(buffer.data()), buffer.size(), error);
     if (n <= 0) {
         return {true, StaFileFormat::Sta, {}};
     }

@@ -1,7 +1,7 @@
 #include "Roster.h"
 
-#include "ShownName.h"
 #include "FileMessages.h"
+#include "ShownName.h"
 #include "StudentVariant.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "ShownName.h"
 
-#include "FileNameText.h"
 #include "FileMessages.h"
+#include "FileNameText.h"
 #include "TextEcho.h"
 
 #include <limits>

@@ -8,9 +8,9 @@
 // or replaces goes through SafeSave.h, and every file it holds is locked as FileLock.h says.
 #pragma once
 
-#include "StaFile.h"
-#include "FileSystem.h"
 #include "DataTable.h"
+#include "FileSystem.h"
+#include "StaFile.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #include "FileLock.h"
 
-#include "FileTarget.h"
 #include "FileMessages.h"
+#include "FileTarget.h"
 #include "StaOpenFiles.h"
 
 #include <fcntl.h>

@@ -11,8 +11,8 @@
 #pragma once
 
 #include "FileResult.h"
-#include "FileTarget.h"
 #include "FileSystem.h"
+#include "FileTarget.h"
 
 #include <sys/types.h>
 

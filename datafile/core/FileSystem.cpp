@@ -26,8 +26,7 @@ PathInfo ExaminePath(const std::string& path) {
     return info;
 }
 
-long ReadFileStart(const std::string& path, unsigned char* buffer, std::size_t size,
-                      int& error) {
+long ReadFileStart(const std::string& path, unsigned char* buffer, std::size_t size, int& error) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = errno;

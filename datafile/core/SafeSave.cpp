@@ -1,7 +1,7 @@
 #include "SafeSave.h"
 
-#include "SaveTempFiles.h"
 #include "FileMessages.h"
+#include "SaveTempFiles.h"
 
 #include <fcntl.h>
 #include <stdio.h>

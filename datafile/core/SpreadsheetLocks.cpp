@@ -1,8 +1,8 @@
 #include "SpreadsheetLocks.h"
 
+#include "FileMessages.h"
 #include "FileResult.h"
 #include "FileSystem.h"
-#include "FileMessages.h"
 #include "TextEcho.h"
 
 #include <array>

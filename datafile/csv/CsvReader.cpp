@@ -2,8 +2,8 @@
 
 #include "CsvNumberText.h"
 #include "CsvScanner.h"
-#include "StaFormat.h"
 #include "FileMessages.h"
+#include "StaFormat.h"
 #include "TextEcho.h"
 #include "TextEncoding.h"
 #include "Windows1250.h"

@@ -11,9 +11,9 @@
 
 #include "CsvDialect.h"
 #include "CsvStreams.h"
+#include "DataTable.h"
 #include "FileResult.h"
 #include "StaFile.h"
-#include "DataTable.h"
 
 #include <memory>
 #include <string>

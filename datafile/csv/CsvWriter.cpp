@@ -103,7 +103,8 @@ void Writer::Number(double value) {
     }
 }
 
-bool Writer::Changed(const DataColumn& column, std::int32_t caseIndex, const CsvField& field) const {
+bool Writer::Changed(const DataColumn& column, std::int32_t caseIndex,
+                     const CsvField& field) const {
     const double value = column.cells[static_cast<std::size_t>(caseIndex)];
     const auto block = static_cast<std::size_t>(caseIndex / table_.BlockCases());
     if (block < column.dirtyBlocks.size() && !column.dirtyBlocks[block]) {
@@ -279,8 +280,8 @@ bool WriteNewCsv(const DataTable& table, const CsvDialect& dialect, CsvOutput& o
     return writer.New();
 }
 
-bool RewriteCsv(const DataTable& table, const CsvOriginal& original, CsvInput& input, CsvOutput& out,
-                std::string& error) {
+bool RewriteCsv(const DataTable& table, const CsvOriginal& original, CsvInput& input,
+                CsvOutput& out, std::string& error) {
     Writer writer(table, original.dialect, out, error);
     return writer.Rewrite(original, input);
 }

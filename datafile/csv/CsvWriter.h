@@ -18,5 +18,5 @@ bool WriteNewCsv(const DataTable& table, const CsvDialect& dialect, CsvOutput& o
 // Writes `table` as the new version of the file whose last saved version `input` holds and
 // `original` describes. The table must track its case origins (DataTable::TrackCaseOrigins)
 // and number its original columns 1..original.names.size() by storage id.
-bool RewriteCsv(const DataTable& table, const CsvOriginal& original, CsvInput& input, CsvOutput& out,
-                std::string& error);
+bool RewriteCsv(const DataTable& table, const CsvOriginal& original, CsvInput& input,
+                CsvOutput& out, std::string& error);

@@ -1,7 +1,7 @@
 #include "StaFileVetting.h"
 
-#include "StaFormat.h"
 #include "FileMessages.h"
+#include "StaFormat.h"
 
 #include <sqlite3.h>
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "FileResult.h"
-#include "StaFile.h"
 #include "FileSystem.h"
+#include "StaFile.h"
 
 #include <cstddef>
 #include <cstdint>

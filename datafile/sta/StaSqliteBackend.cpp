@@ -1,9 +1,9 @@
 #include "StaSqliteBackend.h"
 
-#include "FileSystem.h"
-#include "StaFileVetting.h"
 #include "FileMessages.h"
+#include "FileSystem.h"
 #include "SqliteMessages.h"
+#include "StaFileVetting.h"
 #include "TextEcho.h"
 
 namespace {
@@ -67,8 +67,7 @@ bool StartNewFile(const std::string& path, ExistingFile existing, SafeSave& save
 // Publishes a new file whose temporary `db` is open on.
 bool PublishNewFile(const std::string& path, SafeSave& save, SqliteDb& db, FileResult& error) {
     if (const int rc = db.Close(); rc != SQLITE_OK) {
-        error = CannotCreate(path, save, SqliteProblem(rc, 0),
-                             SqliteReason(rc, 0));
+        error = CannotCreate(path, save, SqliteProblem(rc, 0), SqliteReason(rc, 0));
         return false;
     }
     if (FileResult committed = save.Commit(); !committed.Ok()) {

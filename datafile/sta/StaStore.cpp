@@ -1,10 +1,10 @@
 #include "StaStore.h"
 
+#include "FileMessages.h"
 #include "FileSystem.h"
+#include "SqliteMessages.h"
 #include "StaFileVetting.h"
 #include "StaFormat.h"
-#include "FileMessages.h"
-#include "SqliteMessages.h"
 #include "StaSchema.h"
 
 #include <fcntl.h>
@@ -584,8 +584,7 @@ StaStatus StaStoreWriteNew(const std::string& path, const DataTable& table, Sqli
         const int code = sqlite3_extended_errcode(db.Get()) != SQLITE_OK
                              ? sqlite3_extended_errcode(db.Get())
                              : rc;
-        error = {SqliteProblem(code, systemError),
-                 SqliteReason(code, systemError)};
+        error = {SqliteProblem(code, systemError), SqliteReason(code, systemError)};
         db.Close();
         return StaErrIo;
     }

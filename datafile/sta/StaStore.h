@@ -3,10 +3,10 @@
 #pragma once
 
 #include "DataFileBackend.h"
+#include "DataTable.h"
 #include "FileResult.h"
 #include "SqliteDb.h"
 #include "StaFile.h"
-#include "DataTable.h"
 
 #include <cstddef>
 #include <memory>

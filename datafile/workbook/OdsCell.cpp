@@ -1,7 +1,7 @@
 #include "OdsCell.h"
 
-#include "OdsNames.h"
 #include "DataTable.h"
+#include "OdsNames.h"
 #include "WorkbookLimits.h"
 #include "WorkbookNumbers.h"
 

@@ -1,8 +1,8 @@
 #include "WorkbookState.h"
 
+#include "FileMessages.h"
 #include "OdsContentReader.h"
 #include "OdsPackage.h"
-#include "FileMessages.h"
 
 using FileMessage::Quoted;
 

@@ -1,9 +1,9 @@
 #include "Workbook.h"
 
+#include "FileMessages.h"
 #include "OdsContentReader.h"
 #include "OdsContentWriter.h"
 #include "OdsPackage.h"
-#include "FileMessages.h"
 #include "WorkbookDetect.h"
 #include "WorkbookFdDevice.h"
 #include "WorkbookLimits.h"

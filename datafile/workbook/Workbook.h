@@ -50,8 +50,8 @@
 // a table of your own and save it with SafeSave::Begin the same way, as often as needed.
 #pragma once
 
-#include "StaFile.h"
 #include "DataTable.h"
+#include "StaFile.h"
 
 #include <QIODevice>
 

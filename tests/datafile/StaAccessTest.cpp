@@ -1,9 +1,9 @@
 // Opening for reading only, what a user without write rights can do, and the messages for
 // failures that SQLite reports: a path too long, too many open files, a file moved away.
+#include "FileMessages.h"
 #include "ForkedChild.h"
 #include "SqliteLeftovers.h"
 #include "StaFile.h"
-#include "FileMessages.h"
 #include "StaTestFiles.h"
 
 #include <gtest/gtest.h>

@@ -60,7 +60,7 @@ LoadedWorkbook SaveAndReload(LoadedWorkbook& loaded, const std::string& path) {
 }
 
 std::unique_ptr<DataTable> MakeTable(const std::vector<std::string>& names,
-                                    const std::vector<std::vector<double>>& columns) {
+                                     const std::vector<std::vector<double>>& columns) {
     auto table = std::make_unique<DataTable>(1024);
     const std::size_t cases = columns.empty() ? 0 : columns.front().size();
     table->InsertColumns(0, names.size());

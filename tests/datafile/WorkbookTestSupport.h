@@ -39,7 +39,7 @@ LoadedWorkbook SaveAndReload(LoadedWorkbook& loaded, const std::string& path);
 
 // A table with the given names and columns (all columns as long as the first).
 std::unique_ptr<DataTable> MakeTable(const std::vector<std::string>& names,
-                                    const std::vector<std::vector<double>>& columns);
+                                     const std::vector<std::vector<double>>& columns);
 
 // Adds a variable at the end with the given name and cells (NaN where `cells` is short).
 void AddVariable(DataTable& table, const std::string& name, const std::vector<double>& cells);
