@@ -152,6 +152,16 @@ QString PictureName(const QString& dir, const QString& distinctName, std::set<QS
 }
 
 // A file that could not be read, or one whose data do not fit.
+// The folder `--plot-dir` names, made when missing; false (said on the error stream) when it
+// cannot be.
+bool MakePlotDir(const QString& dir, CliStreams& io) {
+    if (QDir().mkpath(dir)) {
+        return true;
+    }
+    io.err << "meresszim-tanar: a(z) " << TanarQuotedName(dir) << " mappa nem hozható létre.\n";
+    return false;
+}
+
 int GradeFailure(const Grade& grade) {
     return grade.Unreadable ? CliFileError : CliBadValues;
 }
@@ -170,9 +180,7 @@ int RunGrade(const HiddenModel& model, const QStringList& files, const Options& 
         }
     }
     if (!options.PlotDir.isEmpty()) {
-        if (!QDir().mkpath(options.PlotDir)) {
-            io.err << "meresszim-tanar: a(z) " << TanarQuotedName(options.PlotDir)
-                   << " mappa nem hozható létre.\n";
+        if (!MakePlotDir(options.PlotDir, io)) {
             return CliFileError;
         }
         std::set<QString> taken;
@@ -241,9 +249,7 @@ int RunRosterGrade(const ConfigTextTable& table, const QStringList& files, const
         }
     }
     if (!options.PlotDir.isEmpty()) {
-        if (!QDir().mkpath(options.PlotDir)) {
-            io.err << "meresszim-tanar: a(z) " << TanarQuotedName(options.PlotDir)
-                   << " mappa nem hozható létre.\n";
+        if (!MakePlotDir(options.PlotDir, io)) {
             return CliFileError;
         }
         std::set<QString> taken;

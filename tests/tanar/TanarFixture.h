@@ -95,7 +95,7 @@ inline void WriteRows(const std::string& path, const std::vector<std::string>& n
 // noise every run.
 inline void WriteFilledDesign(const std::string& path, const HiddenModel& model,
                               const std::vector<std::vector<double>>& rows, SystemClock& clock,
-                              std::uint64_t seed) {
+                              std::uint64_t seed, const RowSigner* signer = nullptr) {
     std::vector<std::string> names;
     for (int i = 1; i <= model.FactorCount(); ++i) {
         names.push_back("X" + std::to_string(i));
@@ -106,7 +106,7 @@ inline void WriteFilledDesign(const std::string& path, const HiddenModel& model,
     const StaHandle h = StaOpenFile(path.c_str());
     ASSERT_NE(h, 0) << StaLastError();
     StaDesignData data(h);
-    const SeriesRunResult run = RunDesignSeries(data, experiment, 0);
+    const SeriesRunResult run = RunDesignSeries(data, experiment, 0, {}, signer);
     ASSERT_EQ(run.Status, SeriesRunStatus::Completed) << SeriesRunFailureText(run).toStdString();
 }
 
@@ -115,18 +115,7 @@ inline void WriteFilledDesign(const std::string& path, const HiddenModel& model,
 inline void WriteSignedDesign(const std::string& path, const HiddenModel& model,
                               const std::vector<std::vector<double>>& rows, SystemClock& clock,
                               std::uint64_t seed, const RowSigner& signer) {
-    std::vector<std::string> names;
-    for (int i = 1; i <= model.FactorCount(); ++i) {
-        names.push_back("X" + std::to_string(i));
-    }
-    WriteRows(path, names, rows);
-    Experiment experiment = model.Loaded;
-    experiment.Random = RandomSource(clock, seed);
-    const StaHandle h = StaOpenFile(path.c_str());
-    ASSERT_NE(h, 0) << StaLastError();
-    StaDesignData data(h);
-    const SeriesRunResult run = RunDesignSeries(data, experiment, 0, {}, &signer);
-    ASSERT_EQ(run.Status, SeriesRunStatus::Completed) << SeriesRunFailureText(run).toStdString();
+    WriteFilledDesign(path, model, rows, clock, seed, &signer);
 }
 
 // Every variable's value per case of a .sta file.
