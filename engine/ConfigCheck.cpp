@@ -1,5 +1,6 @@
 #include "ConfigCheck.h"
 
+#include "FactorLabels.h"
 #include "StudentVariant.h"
 #include "VariantCheck.h"
 
@@ -375,6 +376,37 @@ void CheckReciprocal(const Experiment& e, ConfigCheckResult& result) {
     }
 }
 
+// Names and units only label the instructor's reports: a doubtful one is a warning.
+void CheckFactorLabels(const ConfigTextTable& config, int count, ConfigCheckResult& result) {
+    for (int i = 1; i <= count; ++i) {
+        for (const int id : {FactorLabelId::FirstName + i, FactorLabelId::FirstUnit + i}) {
+            const auto text = config.Text(id);
+            if (!text) {
+                continue;
+            }
+            const QString what = id < FactorLabelId::FirstUnit
+                                     ? QStringLiteral("az x%1 faktor neve").arg(i)
+                                     : QStringLiteral("az x%1 faktor mértékegysége").arg(i);
+            QString problem;
+            if (text->trimmed().isEmpty()) {
+                problem = QStringLiteral("üres");
+            } else if (*text != text->trimmed()) {
+                problem = QStringLiteral("elején vagy végén szóköz áll");
+            } else if (text->size() > MaxFactorLabelLength) {
+                problem = QStringLiteral("%1 karakternél hosszabb, a térkép tengelyére nem fér "
+                                         "ki")
+                              .arg(MaxFactorLabelLength);
+            } else {
+                continue;
+            }
+            result.Warnings.push_back(
+                {id, QStringLiteral("A(z) %1. számú konfigurációs szöveg (%2) %3.")
+                         .arg(id)
+                         .arg(what, problem)});
+        }
+    }
+}
+
 } // namespace
 
 ConfigCheckResult CheckConfiguration(const ConfigTextTable& config) {
@@ -419,6 +451,11 @@ ConfigCheckResult CheckConfiguration(const ConfigTextTable& config) {
     for (int id = VariantId::First; id <= VariantId::Last; ++id) {
         required.insert(id);
     }
+    for (int i = 1; i <= count; ++i) {
+        required.insert(FactorLabelId::FirstName + i);
+        required.insert(FactorLabelId::FirstUnit + i);
+    }
+    CheckFactorLabels(config, count, result);
     for (const int id : config.Ids()) {
         if (!required.contains(id)) {
             result.Warnings.push_back(

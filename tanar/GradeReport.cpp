@@ -360,5 +360,11 @@ QJsonObject GradeJson(const HiddenModel& model, const ModelOptimum& optimum,
         best.insert("response", JsonNumber(optimum.BestResponse));
         best.insert("worst_response", JsonNumber(optimum.WorstResponse));
     }
-    return QJsonObject{{"best_in_range", best}, {"files", files}};
+    QJsonArray factors;
+    for (int i = 1; i <= model.FactorCount(); ++i) {
+        factors.append(QJsonObject{{"name", FactorName(i)},
+                                   {"label", LabelJson(model, i, &FactorLabel::Name)},
+                                   {"unit", LabelJson(model, i, &FactorLabel::Unit)}});
+    }
+    return QJsonObject{{"factors", factors}, {"best_in_range", best}, {"files", files}};
 }

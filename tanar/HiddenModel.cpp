@@ -1,6 +1,7 @@
 #include "HiddenModel.h"
 
 #include "ResponseSimulation.h"
+#include "StartupConfig.h"
 
 #include <cmath>
 #include <limits>
@@ -24,6 +25,19 @@ double HiddenModel::CodedMin(int factor) const {
 
 double HiddenModel::CodedMax(int factor) const {
     return std::max(Loaded.Factors.CodedLow(factor), Loaded.Factors.CodedHigh(factor));
+}
+
+QString HiddenModel::Caption(int factor) const {
+    const auto i = static_cast<std::size_t>(factor - 1);
+    return FactorCaption(factor, i < Labels.size() ? Labels[i] : FactorLabel{});
+}
+
+HiddenModel HiddenModelOfTable(const ConfigTextTable& table) {
+    Experiment loaded;
+    LoadConfiguration(table, loaded);
+    HiddenModel model = DescribeHiddenModel(loaded);
+    model.Labels = ReadFactorLabels(table, loaded.Factors.FactorCount);
+    return model;
 }
 
 HiddenModel DescribeHiddenModel(const Experiment& loaded) {

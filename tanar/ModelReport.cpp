@@ -8,6 +8,14 @@ QString FactorName(int factor) {
     return QStringLiteral("x%1").arg(factor);
 }
 
+QJsonValue LabelJson(const HiddenModel& model, int factor, QString FactorLabel::*part) {
+    const auto i = static_cast<std::size_t>(factor - 1);
+    if (i >= model.Labels.size() || (model.Labels[i].*part).isEmpty()) {
+        return QJsonValue();
+    }
+    return model.Labels[i].*part;
+}
+
 QStringList ModelFactorNames(const HiddenModel& model) {
     QStringList names;
     for (const int i : model.ModelFactors) {
@@ -157,6 +165,16 @@ QString ModelText(const HiddenModel& model, const ModelOptimum& optimum,
              Padded(number(f.FactorMax(i)), 12) + Padded(number(f.FactorValue(i)), 12) +
              Padded(number(f.CodedLow(i)), 13) + number(f.CodedHigh(i)) + u'\n';
     }
+    QStringList captions;
+    for (int i = 1; i <= f.FactorCount; ++i) {
+        if (model.Caption(i) != FactorName(i)) {
+            captions << QStringLiteral("  ") + model.Caption(i);
+        }
+    }
+    if (!captions.isEmpty()) {
+        t += QStringLiteral("\nA faktorok neve és mértékegysége (a 401.. és 501.. szöveg):\n") +
+             captions.join(u'\n') + u'\n';
+    }
     const QStringList names = ModelFactorNames(model);
     QStringList coded;
     for (const int i : model.ModelFactors) {
@@ -234,6 +252,8 @@ QJsonObject ModelJson(const HiddenModel& model, const ModelOptimum& optimum) {
     QJsonArray factors;
     for (int i = 1; i <= f.FactorCount; ++i) {
         factors.append(QJsonObject{{"name", FactorName(i)},
+                                   {"label", LabelJson(model, i, &FactorLabel::Name)},
+                                   {"unit", LabelJson(model, i, &FactorLabel::Unit)},
                                    {"min", f.FactorMin(i)},
                                    {"max", f.FactorMax(i)},
                                    {"start", f.FactorValue(i)},

@@ -21,6 +21,8 @@ QJsonObject SettingJson(const QStringList& names, const Eigen::VectorXd& values)
 QJsonValue JsonNumber(double value);
 
 QStringList ModelFactorNames(const HiddenModel& model);
+// Factor `factor`'s name or unit from the table, null when the table gives none.
+QJsonValue LabelJson(const HiddenModel& model, int factor, QString FactorLabel::*part);
 QString TransformText(Transform transform); // "y = 1 / (M + zaj) (reciprok)"
 QString StationaryKindText(StationaryKind kind);
 

@@ -332,7 +332,7 @@ void PaintResponseMap(QPainter& p, QSize size, const ResponseMapInput& in) {
     } else {
         PaintCurve(p, frame, in, number);
     }
-    DrawAxes(p, frame, FactorName(a), map ? FactorName(b) : QStringLiteral("válasz"), number);
+    DrawAxes(p, frame, model.Caption(a), map ? model.Caption(b) : QStringLiteral("válasz"), number);
 
     // The markers first and the design points over them, so that a point at the optimum stays
     // in sight; the legend then keeps clear of all of them.

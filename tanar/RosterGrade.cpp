@@ -6,12 +6,6 @@
 
 namespace {
 
-HiddenModel ModelOfTable(const ConfigTextTable& table) {
-    Experiment loaded;
-    LoadConfiguration(table, loaded);
-    return DescribeHiddenModel(loaded);
-}
-
 // Finds the file's student among `signers`; sets Student, MatchedRows or NoMatch.
 void Match(RosterFile& file, const StudentData& data, int factorCount,
            const std::vector<RowSigner>& signers) {
@@ -46,7 +40,7 @@ RosterGrading GradeRoster(const ConfigTextTable& table, std::span<const unsigned
     grading.Roster = roster;
     grading.Models.resize(roster.size());
     // Variants move coefficients only: every variant has the table's factors.
-    const int factorCount = ModelOfTable(table).FactorCount();
+    const int factorCount = HiddenModelOfTable(table).FactorCount();
     std::vector<RowSigner> signers;
     for (const RosterStudent& student : roster) {
         signers.emplace_back(buildKey, student.Id);
@@ -68,7 +62,7 @@ RosterGrading GradeRoster(const ConfigTextTable& table, std::span<const unsigned
         }
         const auto s = static_cast<std::size_t>(file.Student);
         if (!grading.Models[s]) {
-            HiddenModel model = ModelOfTable(StudentTable(table, buildKey, roster[s].Id));
+            HiddenModel model = HiddenModelOfTable(StudentTable(table, buildKey, roster[s].Id));
             ModelOptimum optimum = FindModelOptimum(model);
             grading.Models[s] = std::make_shared<const StudentModel>(
                 StudentModel{std::move(model), std::move(optimum), signers[s]});

@@ -189,7 +189,7 @@ QString DesignPoints(const HiddenModel& model, const Grade& g, const NumberStyle
     QString t = QStringLiteral("<h2>A terv pontjai</h2>\n<table>\n");
     QStringList header;
     for (int i = 1; i <= model.FactorCount(); ++i) {
-        header << FactorName(i);
+        header << Escaped(model.Caption(i));
     }
     header << QStringLiteral("futás") << QStringLiteral("átlagos mért érték");
     t += Row(header, true, 0);

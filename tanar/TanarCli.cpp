@@ -114,9 +114,7 @@ std::optional<HiddenModel> LoadModel(const QString& configPath, const QString& s
             }
             table = StudentTable(table, BuiltInSeal().Key, studentId);
         }
-        Experiment loaded;
-        LoadConfiguration(table, loaded);
-        return DescribeHiddenModel(loaded);
+        return HiddenModelOfTable(table);
     } catch (const ConfigError& error) {
         // The built-in table not loading is the build's fault; another table's is the table's.
         if (configPath.isEmpty()) {

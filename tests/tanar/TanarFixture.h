@@ -29,9 +29,7 @@ inline ConfigTextTable TableOf(const std::string& exercise) {
 }
 
 inline HiddenModel ModelOf(const std::string& exercise) {
-    Experiment loaded;
-    LoadConfiguration(TableOf(exercise), loaded);
-    return DescribeHiddenModel(loaded);
+    return HiddenModelOfTable(TableOf(exercise));
 }
 
 // A central composite design in every factor, in natural units: the 2^k corners at coded

@@ -3,6 +3,7 @@
 #include "ResponseMap.h"
 #include "TanarFixture.h"
 
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QSvgRenderer>
@@ -52,6 +53,22 @@ INSTANTIATE_TEST_SUITE_P(Table, MapSize,
                                            SizeCase{"FourFactorsSmall", "negy-faktor-maximum.txt",
                                                     QSize(640, 480)}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The axes carry the table's names and units where it gives them; x3 (pH) has no unit.
+TEST_F(ResponseMapTest, AxesNameTheFactorsWithTheirUnits) {
+    const HiddenModel model = ModelOf("negy-faktor-maximum.txt");
+    const ModelOptimum optimum = FindModelOptimum(model);
+    ASSERT_EQ(WriteResponseMap(Path("terkep.svg"), DefaultMapSize, {&model, &optimum, nullptr}),
+              std::nullopt);
+    QFile file(Path("terkep.svg"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString svg = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(svg.contains(QStringLiteral(">x1 – hőmérséklet (°C)<"))) << svg.toStdString();
+    EXPECT_TRUE(svg.contains(QStringLiteral(">x3 – pH<")));
+
+    const HiddenModel shipped = ModelOf("");
+    EXPECT_EQ(shipped.Caption(1), QStringLiteral("x1"));
+}
 
 TEST_F(ResponseMapTest, TheTrueOptimumIsMarkedWhereItLies) {
     // x1 = 217.39 of 150..250 and x3 = 5.139 of 3..9; the plot area of a 900 x 700 picture

@@ -171,6 +171,12 @@ TEST_F(TanarCli, AnotherTableIsCheckedAndDescribed) {
     ASSERT_EQ(exercise.exitCode, 0) << exercise.err;
     const QJsonObject model = Json(exercise);
     EXPECT_EQ(model["model_factors"].toArray(), (QJsonArray{"x1", "x3"}));
+    const QJsonArray factors = model["factors"].toArray();
+    EXPECT_EQ(factors[1].toObject()["label"].toString(), QStringLiteral("reakcióidő"));
+    EXPECT_EQ(factors[1].toObject()["unit"].toString(), QStringLiteral("perc"));
+    EXPECT_TRUE(factors[2].toObject()["unit"].isNull()); // pH has none
+    const TanarRun text = Tanar("model --config '" MERESSZIM_EXERCISES "/negy-faktor-maximum.txt'");
+    EXPECT_NE(text.out.find("  x4 – koncentráció (mol/l)\n"), std::string::npos) << text.out;
     EXPECT_TRUE(model["series_mode"].toBool());
     EXPECT_TRUE(model["stationary_point"].toObject()["inside"].toBool());
 
@@ -220,6 +226,10 @@ TEST_F(TanarCli, GradeGoesOnPastAFileItCannotReadAndSaysSo) {
     EXPECT_NE(run.err.find("nincs.sta"), std::string::npos) << run.err;
     const QJsonArray files = Json(run)["files"].toArray();
     ASSERT_EQ(files.size(), 2);
+    // The shipped table names no factor: the labels are null, the names there.
+    const QJsonObject x3 = Json(run)["factors"].toArray()[2].toObject();
+    EXPECT_EQ(x3["name"].toString(), "x3");
+    EXPECT_TRUE(x3["label"].isNull());
     const QJsonObject anna = files[0].toObject();
     EXPECT_EQ(anna["file"].toString(), "anna.sta");
     EXPECT_EQ(anna["runs"].toInt(), 20);
