@@ -1,5 +1,6 @@
 # Cross build for 64-bit Windows with Debian's mingw-w64 (posix threads).
-# MERESSZIM_WINDOWS_SDK (environment or cache) names the SDK that scripts/windows-sdk made.
+# MERESSZIM_WINDOWS_SDK (environment) names the folders that scripts/windows-sdk made (Qt's and
+# the libraries'), separated by ":".
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
@@ -7,7 +8,8 @@ set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 if(DEFINED ENV{MERESSZIM_WINDOWS_SDK})
-    list(PREPEND CMAKE_FIND_ROOT_PATH "$ENV{MERESSZIM_WINDOWS_SDK}")
+    string(REPLACE ":" ";" sdk_folders "$ENV{MERESSZIM_WINDOWS_SDK}")
+    list(PREPEND CMAKE_FIND_ROOT_PATH ${sdk_folders})
 endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -12,6 +12,7 @@
 #include "ResponseSimulation.h"
 #include "Twips.h"
 #include "UserDialogs.h"
+#include "ProgramIcons.h"
 #include "ui_Form1.h"
 
 #include <QCloseEvent>
@@ -48,6 +49,10 @@ Form1::Form1(AppState& state, Form1Services services, QWidget* parent)
     , exit_(state, log_, services_.EndProgram) {
     InitIconResources();
     ui_->setupUi(this);
+    // The widget tree names the SVG icons; a build without SVG support puts its PNGs in place.
+    setWindowIcon(ProgramIcon("computer"));
+    ui_->Command1->setIcon(ProgramIcon("checkmark"));
+    ui_->Command6->setIcon(ProgramIcon("checkmark"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::WindowContextHelpButtonHint);
