@@ -5,6 +5,12 @@
 #include "FileMessages.h"
 #include "StreamTempCleanup.h"
 
+#ifdef _WIN32
+#include "WindowsStreamFiles.h"
+
+#include <cstdio>
+#include <io.h>
+#endif
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -27,8 +33,12 @@ public:
     TempFolder() = default;
     ~TempFolder() {
         if (!path_.empty()) {
+#ifdef _WIN32
+            RemoveWindowsFolder(path_);
+#else
             std::error_code ignored;
             std::filesystem::remove_all(path_, ignored);
+#endif
         }
     }
     TempFolder(const TempFolder&) = delete;
@@ -36,6 +46,13 @@ public:
 
     std::optional<std::string> Make(std::string& error) {
         if (path_.empty()) {
+#ifdef _WIN32
+            const std::optional<std::string> made = MakeWindowsTempFolder(error);
+            if (!made) {
+                return std::nullopt;
+            }
+            path_ = *made;
+#else
             std::error_code failed;
             const std::filesystem::path base = std::filesystem::temp_directory_path(failed);
             std::string pattern =
@@ -45,6 +62,7 @@ public:
                 return std::nullopt;
             }
             path_ = pattern;
+#endif
         }
         return path_;
     }
@@ -52,6 +70,28 @@ public:
 private:
     std::string path_;
 };
+
+#ifdef _WIN32
+int CreateNewFile(const std::string& path) {
+    return CreateNewWindowsFile(path);
+}
+int OpenToRead(const std::string& path) {
+    return OpenWindowsFileToRead(path);
+}
+bool StandardOutputIsTerminal() {
+    return StandardOutputIsConsole();
+}
+#else
+int CreateNewFile(const std::string& path) {
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+}
+int OpenToRead(const std::string& path) {
+    return open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+bool StandardOutputIsTerminal() {
+    return isatty(STDOUT_FILENO) == 1;
+}
+#endif
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -70,7 +110,7 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 
 // Standard input into a new file at `path`; a Hungarian reason on failure.
 bool CopyStandardInput(const std::string& path, std::string& error) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = CreateNewFile(path);
     if (fd < 0) {
         error = "a szabványos bemenet nem másolható ideiglenes fájlba: " +
                 FileMessage::SystemReason(errno);
@@ -114,7 +154,7 @@ bool CopyStandardInput(const std::string& path, std::string& error) {
 
 // A finished output file onto the output stream.
 bool CopyToOutput(const std::string& path, std::ostream& out, std::string& error) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenToRead(path);
     if (fd < 0) {
         error = "az elkészült kimenet nem olvasható vissza: " + FileMessage::SystemReason(errno);
         return false;
@@ -156,11 +196,21 @@ int WithStandardStreams(CliStreams& io, const StreamPaths& paths,
         return command(io);
     }
     if (toOutput && std::string_view(paths.outputExtension) != ".csv" &&
-        isatty(STDOUT_FILENO) == 1) {
+        StandardOutputIsTerminal()) {
         return CliFail(io, CliUsage,
                        {"adatfájlt nem ír a terminálra",
                         "irányítsa a szabványos kimenetet fájlba vagy egy másik programba"});
     }
+#ifdef _WIN32
+    // The bytes pass as they are, as on Linux: a CSV has CR LF only where its writer puts them.
+    if (fromInput) {
+        UseBinaryMode(_fileno(stdin));
+    }
+    if (toOutput) {
+        io.out.flush();
+        UseBinaryMode(_fileno(stdout));
+    }
+#endif
     TempFolder folder;
     std::string error;
     const std::optional<std::string> base = folder.Make(error);

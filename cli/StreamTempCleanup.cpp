@@ -1,5 +1,8 @@
 #include "StreamTempCleanup.h"
 
+// Windows has no such signals: StreamTempCleanupWindows.cpp handles its console events.
+#ifndef _WIN32
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -82,3 +85,5 @@ StreamTempCleanup::~StreamTempCleanup() {
     }
     folderPath[0] = '\0';
 }
+
+#endif

@@ -1,4 +1,5 @@
-// A private folder under the system's temporary folder (TMPDIR), removed with all it holds.
+// A private folder under the system's temporary folder (TMPDIR; %TEMP% on Windows), removed
+// with all it holds. Its paths are UTF-8 with "/" separators.
 #pragma once
 
 #include <string>
