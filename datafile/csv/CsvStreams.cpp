@@ -8,7 +8,7 @@
 
 long CsvFileInput::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
     for (;;) {
-        const std::int64_t n = ReadAt(fd_, buffer, size, static_cast<std::int64_t>(offset));
+        const std::int64_t n = ::ReadAt(fd_, buffer, size, static_cast<std::int64_t>(offset));
         if (n < 0 && errno == EINTR) {
             continue;
         }

@@ -173,6 +173,26 @@ const HeldCase HeldCases[] = {
 INSTANTIATE_TEST_SUITE_P(Locks, FileHeldByAnotherProcess, ::testing::ValuesIn(HeldCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(FileLockProcess, AFolderOrADeviceIsNeverReplaced) {
+    Folder folder;
+    const std::string inner = folder.Path("folder");
+    fs::create_directory(PathOf(inner));
+#ifdef _WIN32
+    const std::string device = "NUL";
+#else
+    const std::string device = "/dev/null";
+#endif
+    for (const auto& [path, kind] : {std::pair{inner, "egy mappa"}, {device, "egy eszközfájl"}}) {
+        const FileResult result = SaveFileAtomically(path, "new", ExistingFile::Replace);
+        EXPECT_EQ(result.problem, FileProblem::NotRegular) << path << ": " << result.message;
+        EXPECT_NE(result.message.find(kind), std::string::npos) << result.message;
+        FileLock lock;
+        EXPECT_EQ(lock.Acquire(path, FileLockMode::Shared).problem, FileProblem::NotRegular);
+    }
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"folder"});
+    EXPECT_TRUE(fs::is_empty(PathOf(inner)));
+}
+
 TEST(FileLockProcess, ReplacingAHeldFileHandsTheLockOverToTheNewFile) {
     Folder folder;
     const std::string path = folder.Path("table.csv");
