@@ -168,10 +168,21 @@ StaHandle OpenWith(const char* path, StaAccess access) {
         return 0;
     }
     // Opening a FIFO waits for a writer, a device may never end: refused before any open.
-    if (struct stat st{}; stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+    mode_t mode = S_IFREG;
+#ifdef _WIN32
+    // Windows's stat takes no UTF-8 path.
+    if (const PathKind kind = ExaminePath(path).kind; kind != PathKind::Regular) {
+        mode = kind == PathKind::Directory ? S_IFDIR : kind == PathKind::Other ? S_IFCHR : S_IFREG;
+    }
+#else
+    if (struct stat st{}; stat(path, &st) == 0) {
+        mode = st.st_mode;
+    }
+#endif
+    if (!S_ISREG(mode)) {
         Fail(StaErrIo, FileResult{FileProblem::NotRegular,
                                   "A(z) " + Quoted(path) + " nem közönséges fájl, hanem " +
-                                      FileKindWords(st.st_mode) + ", ezért nem nyitható meg."});
+                                      FileKindWords(mode) + ", ezért nem nyitható meg."});
         return 0;
     }
     const DataFileKind kind = RecognizeDataFile(path);

@@ -4,7 +4,11 @@
 #include "Workbook.h"
 #include "WorkbookFdDevice.h"
 
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <fcntl.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -105,7 +109,11 @@ std::string WorkbookBackend::Description() const {
 }
 
 StaStatus WorkbookBackend::Load(int fd, FileResult& error) {
+#ifdef _WIN32
+    const int own = _dup(fd); // a second handle of the same open file, as its locks
+#else
     const int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+#endif
     auto device = own >= 0 ? std::make_unique<OwnedFdDevice>(own) : nullptr;
     if (device == nullptr || !device->open(QIODevice::ReadOnly)) {
         const int reason = own < 0 ? errno : EIO;

@@ -1,17 +1,27 @@
 #include "DataTable.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <new>
 
 bool StaFitsInMemory(std::uint64_t bytes) {
+#ifdef _WIN32
+    MEMORYSTATUSEX memory{};
+    memory.dwLength = sizeof memory;
+    return !GlobalMemoryStatusEx(&memory) || bytes <= memory.ullTotalPhys;
+#else
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);
     if (pages <= 0 || pageSize <= 0) {
         return true;
     }
     return bytes <= static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+#endif
 }
 
 bool DataTable::AnyDirty() const {

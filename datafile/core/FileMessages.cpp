@@ -76,8 +76,10 @@ std::string SystemReason(int error) {
         return "a lemez csak olvasható";
     case ENOSPC:
         return "betelt a lemez";
+#ifdef EDQUOT // Windows reports a full quota as a full disk
     case EDQUOT:
         return "elfogyott a lemezkvóta";
+#endif
     case EFBIG:
         return "elérte a megengedett legnagyobb fájlméretet";
     case EISDIR:
@@ -118,7 +120,9 @@ FileProblem SystemProblem(int error) {
     case EROFS:
         return FileProblem::ReadOnly;
     case ENOSPC:
+#ifdef EDQUOT
     case EDQUOT:
+#endif
     case EFBIG:
         return FileProblem::DiskFull;
     case ENOMEM:

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 PathInfo ExaminePath(const std::string& path) {
     PathInfo info;
@@ -67,9 +69,34 @@ bool SyncPath(const std::string& path, bool directory, int& error) {
 }
 
 std::string ParentFolderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
+    const auto slash = path.find_last_of(PathSeparators);
     if (slash == std::string::npos) {
         return ".";
     }
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string ResolvedPath(const std::string& path) {
+    char* real = realpath(path.c_str(), nullptr);
+    const std::string resolved = real != nullptr ? real : path;
+    std::free(real);
+    return resolved;
+}
+
+std::string AbsolutePath(const std::string& path) {
+    if (char* real = realpath(path.c_str(), nullptr)) {
+        const std::string resolved = real;
+        std::free(real);
+        return resolved;
+    }
+    if (!path.empty() && path.front() == '/') {
+        return path;
+    }
+    char folder[PATH_MAX];
+    return std::string(getcwd(folder, sizeof folder) != nullptr ? folder : "") + "/" + path;
+}
+
+int WriteAccess(const std::string& path, bool folder) {
+    return faccessat(AT_FDCWD, path.c_str(), folder ? W_OK | X_OK : W_OK, AT_EACCESS) == 0 ? 0
+                                                                                           : errno;
 }

@@ -14,27 +14,6 @@ namespace {
 
 using FileMessage::Quoted;
 
-const char* KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) {
-        return "egy mappa";
-    }
-    if (S_ISCHR(mode) || S_ISBLK(mode)) {
-        return "egy eszközfájl";
-    }
-    if (S_ISFIFO(mode)) {
-        return "egy csővezeték (FIFO)";
-    }
-    if (S_ISSOCK(mode)) {
-        return "egy foglalat (socket)";
-    }
-    return "nem közönséges fájl";
-}
-
-FileResult NotRegular(const std::string& path, mode_t mode, const char* action) {
-    return {FileProblem::NotRegular, "A(z) " + Quoted(path) + " nem közönséges fájl, hanem " +
-                                         KindOf(mode) + ", ezért " + action + "."};
-}
-
 std::string RealPath(const std::string& path, int& error) {
     char* real = realpath(path.c_str(), nullptr);
     if (real == nullptr) {
@@ -59,18 +38,14 @@ void Split(const std::string& path, std::string& folder, std::string& name) {
 
 } // namespace
 
-std::string FileFailureMessage(const std::string& path, const char* action, int error) {
-    return "A(z) " + Quoted(path) + " fájl " + action + ": " + FileMessage::SystemReason(error) +
-           ".";
-}
-
 FileTarget::FileTarget(FileTarget&& other) noexcept
     : given_(std::move(other.given_))
     , folder_(std::move(other.folder_))
     , name_(std::move(other.name_))
     , folderFd_(std::exchange(other.folderFd_, -1))
     , exists_(other.exists_)
-    , status_(other.status_) {}
+    , status_(other.status_)
+    , identity_(other.identity_) {}
 
 FileTarget& FileTarget::operator=(FileTarget&& other) noexcept {
     if (this != &other) {
@@ -81,6 +56,7 @@ FileTarget& FileTarget::operator=(FileTarget&& other) noexcept {
         folderFd_ = std::exchange(other.folderFd_, -1);
         exists_ = other.exists_;
         status_ = other.status_;
+        identity_ = other.identity_;
     }
     return *this;
 }
@@ -96,6 +72,7 @@ void FileTarget::Reset() {
     folderFd_ = -1;
     exists_ = false;
     status_ = {};
+    identity_ = {};
 }
 
 std::string FileTarget::FullPath() const {
@@ -115,7 +92,7 @@ FileResult FileTarget::Resolve(const std::string& path, const char* action) {
     std::string folderPath;
     Split(path, folderPath, name_);
     if (name_.empty() || name_ == "." || name_ == "..") {
-        return NotRegular(path, S_IFDIR, action);
+        return NotRegularFile(path, S_IFDIR, action);
     }
     struct stat linkStatus {};
     bool followed = false;
@@ -136,7 +113,7 @@ FileResult FileTarget::Resolve(const std::string& path, const char* action) {
             return failure(errno);
         }
         if (!S_ISREG(followedStatus.st_mode)) {
-            return NotRegular(path, followedStatus.st_mode, action);
+            return NotRegularFile(path, followedStatus.st_mode, action);
         }
         int error = 0;
         const std::string real = RealPath(path, error);
@@ -146,7 +123,7 @@ FileResult FileTarget::Resolve(const std::string& path, const char* action) {
         Split(real, folderPath, name_);
         followed = true;
     } else if (!S_ISREG(linkStatus.st_mode)) {
-        return NotRegular(path, linkStatus.st_mode, action);
+        return NotRegularFile(path, linkStatus.st_mode, action);
     }
 
     folderFd_ = open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -166,7 +143,7 @@ FileResult FileTarget::Resolve(const std::string& path, const char* action) {
         return failure(error);
     }
     if (exists_ && !S_ISREG(status_.st_mode)) {
-        return NotRegular(path, status_.st_mode, action);
+        return NotRegularFile(path, status_.st_mode, action);
     }
     if (followed) {
         // The link must still lead to the file found by name; opening the link lets the kernel
@@ -197,13 +174,11 @@ bool FileTarget::Refresh(int& error) {
         }
         exists_ = false;
         status_ = {};
+        identity_ = {};
         return true;
     }
     exists_ = true;
     status_ = status;
+    identity_ = {status.st_dev, status.st_ino};
     return true;
-}
-
-std::string FileKindWords(mode_t mode) {
-    return KindOf(mode);
 }

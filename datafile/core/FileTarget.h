@@ -29,11 +29,12 @@ public:
     const std::string& Folder() const { return folder_; }
     const std::string& Name() const { return name_; }
     std::string FullPath() const;
+    // -1 on Windows, which names the folder by its path.
     int FolderDescriptor() const { return folderFd_; }
 
     bool Exists() const { return exists_; }
     const struct stat& Status() const { return status_; }
-    FileIdentity Identity() const { return {status_.st_dev, status_.st_ino}; }
+    FileIdentity Identity() const { return identity_; }
 
     // Looks again: whether the name now holds a file, and which.
     bool Refresh(int& error);
@@ -46,10 +47,13 @@ private:
     std::string name_;
     int folderFd_ = -1;
     bool exists_ = false;
-    struct stat status_ {};
+    struct stat status_ {}; // on Windows only the kind, the read-only bit and the size
+    FileIdentity identity_;
 };
 
 // "A(z) „path” fájl <action>: <reason>."
 std::string FileFailureMessage(const std::string& path, const char* action, int error);
 // What a file that is not a regular one is, in Hungarian words ("egy csővezeték (FIFO)").
 std::string FileKindWords(mode_t mode);
+// "A(z) „path” nem közönséges fájl, hanem <kind>, ezért <action>."
+FileResult NotRegularFile(const std::string& path, mode_t mode, const char* action);

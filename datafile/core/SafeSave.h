@@ -98,6 +98,11 @@ private:
     std::string tempName_;
     std::string tempJournal_;
     std::string tempPath_;
+#ifdef _WIN32
+    // Made beforehand, so that Abandon allocates nothing.
+    std::wstring tempWidePath_;
+    std::wstring tempJournalPath_;
+#endif
     bool done_ = false;
     FileIdentity committed_;
     FileLock newLock_;

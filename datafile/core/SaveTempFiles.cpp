@@ -4,7 +4,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,43 +15,7 @@
 
 namespace {
 
-constexpr char TempMarker[] = ".meresszim-";
-constexpr std::size_t SuffixLength = 6;
 constexpr char JournalSuffix[] = "-journal";
-// Enough of the name to recognise the leftover; the rest would only risk NAME_MAX and SQLite's
-// path limit.
-constexpr std::size_t MaxBaseBytes = 64;
-
-std::string RandomSuffix() {
-    static constexpr char Alphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::array<unsigned char, SuffixLength> bytes{};
-    if (getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
-        // No entropy source: the exclusive create below still keeps names unique.
-        static unsigned counter = 0;
-        const unsigned value = static_cast<unsigned>(getpid()) * 7919u + counter++;
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            bytes[i] = static_cast<unsigned char>(value >> (i * 5));
-        }
-    }
-    std::string suffix;
-    for (unsigned char b : bytes) {
-        suffix += Alphabet[b % (sizeof Alphabet - 1)];
-    }
-    return suffix;
-}
-
-// Cuts at a whole UTF-8 character.
-std::string CutBase(const std::string& name) {
-    if (name.size() <= MaxBaseBytes) {
-        return name;
-    }
-    std::size_t end = MaxBaseBytes;
-    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    return name.substr(0, end);
-}
 
 bool LockWhole(int fd) {
     struct flock lock {};
@@ -127,25 +90,6 @@ int LinkUnnamedTemp(int fd, int folderFd, const std::string& name) {
         return errno;
     }
     return linkat(fd, "", folderFd, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
-}
-
-std::string TempNameFor(const std::string& name) {
-    return "." + CutBase(name) + TempMarker + RandomSuffix();
-}
-
-bool IsTempName(const std::string& name) {
-    const std::size_t marker = name.rfind(TempMarker);
-    if (name.empty() || name[0] != '.' || marker == std::string::npos ||
-        name.size() != marker + std::strlen(TempMarker) + SuffixLength) {
-        return false;
-    }
-    for (std::size_t i = name.size() - SuffixLength; i < name.size(); ++i) {
-        const char c = name[i];
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 int CreateOwnedTemp(int folderFd, const std::string& name, std::string& tempName, int& error) {
@@ -250,10 +194,6 @@ void RemoveIfSameFile(int folderFd, const std::string& name, int fd) {
     if (SameFile(folderFd, name, fd)) {
         unlinkat(folderFd, name.c_str(), 0);
     }
-}
-
-std::string TempJournalName(const std::string& tempName) {
-    return tempName + JournalSuffix;
 }
 
 void RemoveOwnTemp(int folderFd, const std::string& name, const std::string& journal, int fd) {

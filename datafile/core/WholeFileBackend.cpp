@@ -1,8 +1,8 @@
 #include "WholeFileBackend.h"
 
+#include "FileIo.h"
 #include "FileMessages.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -113,9 +113,8 @@ void WholeFileBackend::MarkSaved() {
 
 FileIdentity WholeFileBackend::Identity() const {
     if (pending_ != nullptr) {
-        struct stat st {};
-        return fstat(pending_->Descriptor(), &st) == 0 ? FileIdentity{st.st_dev, st.st_ino}
-                                                       : FileIdentity{};
+        DescriptorStatus status;
+        return StatusOf(pending_->Descriptor(), status) ? status.identity : FileIdentity{};
     }
     return lock_.Identity();
 }

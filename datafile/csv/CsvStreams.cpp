@@ -1,7 +1,6 @@
 #include "CsvStreams.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include "FileIo.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,7 +8,7 @@
 
 long CsvFileInput::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
     for (;;) {
-        const ssize_t n = pread(fd_, buffer, size, static_cast<off_t>(offset));
+        const std::int64_t n = ::ReadAt(fd_, buffer, size, static_cast<std::int64_t>(offset));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -18,8 +17,8 @@ long CsvFileInput::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) 
 }
 
 std::uint64_t CsvFileInput::SizeHint() const {
-    struct stat st {};
-    return fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+    DescriptorStatus status;
+    return StatusOf(fd_, status) && status.regular ? status.size : 0;
 }
 
 long CsvMemoryInput::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {

@@ -63,7 +63,11 @@ std::string SqliteReason(int resultCode, int systemError) {
     }
     switch (resultCode & 0xff) {
     case SQLITE_FULL:
+#ifdef EDQUOT
         return systemError == EFBIG || systemError == EDQUOT
+#else
+        return systemError == EFBIG
+#endif
                    ? FileMessage::SystemReason(systemError)
                    : "betelt a lemez";
     case SQLITE_NOMEM:

@@ -5,9 +5,6 @@
 
 #include <sqlite3.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -100,9 +97,7 @@ StaStatus StaVetHeader(const std::string& path, const PathInfo& info, FileResult
 // SQLite would apply a WAL file beside a file in rollback mode: such a file belongs to an
 // earlier file of that name and must not be mixed into this one.
 StaStatus StaVetNoStaleWal(const std::string& path, FileResult& error) {
-    char* real = realpath(path.c_str(), nullptr);
-    const std::string wal = std::string(real != nullptr ? real : path.c_str()) + "-wal";
-    std::free(real);
+    const std::string wal = ResolvedPath(path) + "-wal";
     unsigned char magic[4] = {};
     int readError = 0;
     if (ReadFileStart(wal, magic, sizeof magic, readError) == 4 && magic[0] == 0x37 &&
@@ -134,16 +129,7 @@ bool StaLooksTruncated(const std::string& path) {
 }
 
 StaStatus StaVetPathLength(const std::string& path, FileResult& error) {
-    std::string full;
-    if (char* real = realpath(path.c_str(), nullptr)) {
-        full = real;
-        std::free(real);
-    } else if (!path.empty() && path.front() == '/') {
-        full = path;
-    } else {
-        char folder[PATH_MAX];
-        full = std::string(getcwd(folder, sizeof folder) != nullptr ? folder : "") + "/" + path;
-    }
+    const std::string full = AbsolutePath(path);
     const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
     const std::size_t limit = vfs != nullptr ? static_cast<std::size_t>(vfs->mxPathname) : 512;
     if (full.size() > limit) {
@@ -158,19 +144,16 @@ StaStatus StaVetPathLength(const std::string& path, FileResult& error) {
 
 // Why a file that SQLite opened read-only cannot be written: the file or its disk.
 std::string StaNotWritableReason(const std::string& path) {
-    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-        return FileMessage::SystemReason(errno);
+    if (const int reason = WriteAccess(path, false); reason != 0) {
+        return FileMessage::SystemReason(reason);
     }
     return "nincs hozzá jogosultság";
 }
 
 // A change is saved through a journal beside the file: its folder must take new files.
 StaStatus StaVetFolderWritable(const std::string& path, FileResult& error) {
-    char* real = realpath(path.c_str(), nullptr);
-    const std::string folder = ParentFolderOf(real != nullptr ? real : path);
-    std::free(real);
-    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-        const int reason = errno;
+    const std::string folder = ParentFolderOf(ResolvedPath(path));
+    if (const int reason = WriteAccess(folder, true); reason != 0) {
         error = {FileProblem::ReadOnly,
                  "A(z) " + Quoted(path) + " adatfájl nem nyitható meg írásra: a mappájába " +
                      (reason == EROFS ? std::string("nem lehet írni (a lemez csak olvasható)")

@@ -7,9 +7,6 @@
 #include "StaFormat.h"
 #include "StaSchema.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -464,8 +461,7 @@ StaStatus StaStoreOpen(const std::string& path, SqliteDb& db, std::unique_ptr<Da
         if (const StaStatus status = CheckAndLoad(db, path, table, error); status != StaOk) {
             rc = sqlite3_extended_errcode(db.Get());
             // An interrupted write must be rolled back first, which needs write access.
-            if (readOnly && rc == SQLITE_READONLY_ROLLBACK &&
-                faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) {
+            if (readOnly && rc == SQLITE_READONLY_ROLLBACK && WriteAccess(path, false) == 0) {
                 fail(status, {});
                 return StaStoreOpen(path, db, table, error, StaAccess::ReadWrite);
             }

@@ -1,7 +1,6 @@
 #include "WorkbookFdDevice.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include "FileIo.h"
 
 #include <cerrno>
 
@@ -26,17 +25,17 @@ bool WorkbookFdDevice::seek(qint64 pos) {
 }
 
 qint64 WorkbookFdDevice::size() const {
-    struct stat st {};
-    if (fstat(fd_, &st) != 0) {
+    DescriptorStatus status;
+    if (!StatusOf(fd_, status)) {
         error_ = errno;
         return 0;
     }
-    return static_cast<qint64>(st.st_size);
+    return static_cast<qint64>(status.size);
 }
 
 qint64 WorkbookFdDevice::readData(char* data, qint64 maxSize) {
     for (;;) {
-        const ssize_t n = pread(fd_, data, static_cast<size_t>(maxSize), offset_);
+        const std::int64_t n = ReadAt(fd_, data, static_cast<size_t>(maxSize), offset_);
         if (n >= 0) {
             offset_ += n;
             return n;
@@ -51,7 +50,7 @@ qint64 WorkbookFdDevice::readData(char* data, qint64 maxSize) {
 qint64 WorkbookFdDevice::writeData(const char* data, qint64 size) {
     qint64 done = 0;
     while (done < size) {
-        const ssize_t n = pwrite(fd_, data + done, static_cast<size_t>(size - done), offset_);
+        const std::int64_t n = WriteAt(fd_, data + done, static_cast<size_t>(size - done), offset_);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
