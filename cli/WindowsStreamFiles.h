@@ -2,10 +2,11 @@
 // program and UTF-16 for the system, and the standard streams carry bytes untranslated.
 #pragma once
 
+#include "WidePaths.h"
+
 #include <optional>
 #include <string>
 
-std::wstring WidePath(const std::string& utf8);
 // A new folder with a unique name under the user's temporary folder (%TEMP%), as a UTF-8 path
 // with "/" separators; std::nullopt with a Hungarian reason on failure.
 std::optional<std::string> MakeWindowsTempFolder(std::string& error);

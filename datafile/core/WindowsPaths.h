@@ -2,12 +2,9 @@
 #pragma once
 
 #include "FileSystem.h"
+#include "WidePaths.h"
 
 #include <string>
-
-// UTF-8 to UTF-16 for the W functions; an invalid UTF-8 path gives an empty result.
-std::wstring WidePath(const std::string& path);
-std::string Utf8Path(const std::wstring& path);
 
 // Opens `path` with all share modes, so that our own renames and deletes still work while it is
 // open; returns a HANDLE as void* (INVALID_HANDLE_VALUE on failure, GetLastError() says why).
