@@ -7,12 +7,12 @@
 #include "FactorEditor.h"
 #include "FillFactorGrid.h"
 #include "HelpButton.h"
+#include "ProgramIcons.h"
 #include "ProgramTexts.h"
 #include "ReadOnlyCellLook.h"
 #include "ResponseSimulation.h"
 #include "Twips.h"
 #include "UserDialogs.h"
-#include "ProgramIcons.h"
 #include "ui_Form1.h"
 
 #include <QCloseEvent>
