@@ -38,33 +38,6 @@ void Split(const std::string& path, std::string& folder, std::string& name) {
 
 } // namespace
 
-FileTarget::FileTarget(FileTarget&& other) noexcept
-    : given_(std::move(other.given_))
-    , folder_(std::move(other.folder_))
-    , name_(std::move(other.name_))
-    , folderFd_(std::exchange(other.folderFd_, -1))
-    , exists_(other.exists_)
-    , status_(other.status_)
-    , identity_(other.identity_) {}
-
-FileTarget& FileTarget::operator=(FileTarget&& other) noexcept {
-    if (this != &other) {
-        Reset();
-        given_ = std::move(other.given_);
-        folder_ = std::move(other.folder_);
-        name_ = std::move(other.name_);
-        folderFd_ = std::exchange(other.folderFd_, -1);
-        exists_ = other.exists_;
-        status_ = other.status_;
-        identity_ = other.identity_;
-    }
-    return *this;
-}
-
-FileTarget::~FileTarget() {
-    Reset();
-}
-
 void FileTarget::Reset() {
     if (folderFd_ >= 0) {
         close(folderFd_);

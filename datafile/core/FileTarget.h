@@ -9,15 +9,35 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
 
 class FileTarget {
 public:
     FileTarget() = default;
-    FileTarget(FileTarget&& other) noexcept;
-    FileTarget& operator=(FileTarget&& other) noexcept;
+    FileTarget(FileTarget&& other) noexcept
+        : given_(std::move(other.given_))
+        , folder_(std::move(other.folder_))
+        , name_(std::move(other.name_))
+        , folderFd_(std::exchange(other.folderFd_, -1))
+        , exists_(other.exists_)
+        , status_(other.status_)
+        , identity_(other.identity_) {}
+    FileTarget& operator=(FileTarget&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            given_ = std::move(other.given_);
+            folder_ = std::move(other.folder_);
+            name_ = std::move(other.name_);
+            folderFd_ = std::exchange(other.folderFd_, -1);
+            exists_ = other.exists_;
+            status_ = other.status_;
+            identity_ = other.identity_;
+        }
+        return *this;
+    }
     FileTarget(const FileTarget&) = delete;
     FileTarget& operator=(const FileTarget&) = delete;
-    ~FileTarget();
+    ~FileTarget() { Reset(); }
 
     // Examines `path`. A missing file is fine (Exists() is false) when its folder exists; what
     // exists must be a regular file. `action` ends the refusal of anything else: "... egy

@@ -42,33 +42,6 @@ mode_t ModeOf(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& info) {
 
 } // namespace
 
-FileTarget::FileTarget(FileTarget&& other) noexcept
-    : given_(std::move(other.given_))
-    , folder_(std::move(other.folder_))
-    , name_(std::move(other.name_))
-    , folderFd_(std::exchange(other.folderFd_, -1))
-    , exists_(other.exists_)
-    , status_(other.status_)
-    , identity_(other.identity_) {}
-
-FileTarget& FileTarget::operator=(FileTarget&& other) noexcept {
-    if (this != &other) {
-        Reset();
-        given_ = std::move(other.given_);
-        folder_ = std::move(other.folder_);
-        name_ = std::move(other.name_);
-        folderFd_ = std::exchange(other.folderFd_, -1);
-        exists_ = other.exists_;
-        status_ = other.status_;
-        identity_ = other.identity_;
-    }
-    return *this;
-}
-
-FileTarget::~FileTarget() {
-    Reset();
-}
-
 void FileTarget::Reset() {
     folderFd_ = -1;
     exists_ = false;

@@ -73,6 +73,39 @@ FileResult SafeSave::BeginReplacing(FileLock& held, SaveTemp temp) {
     return Start(temp);
 }
 
+// Just before the new file takes the name: what holds it now must still be a regular file that
+// may be replaced, and a file that took the name meanwhile is locked too.
+FileResult SafeSave::ExamineTargetAgain(const std::string& path) {
+    int error = 0;
+    if (!target_.Refresh(error)) {
+        return Fail(error);
+    }
+    if (target_.Exists()) {
+        if (!S_ISREG(target_.Status().st_mode)) {
+            Abandon();
+            return {FileProblem::NotRegular, "A(z) " + Quoted(path) +
+                                                 " helyén közben egy nem közönséges fájl jelent "
+                                                 "meg, ezért " +
+                                                 Action() + "."};
+        }
+        if (existing_ == ExistingFile::Refuse) {
+            Abandon();
+            return {FileProblem::Exists, "A(z) " + Quoted(path) + " fájl már létezik."};
+        }
+        const FileLock& current = held_ != nullptr ? *held_ : oldLock_;
+        if (!current.IsHeld() || current.Identity() != target_.Identity()) {
+            // Another file took the name meanwhile: it is locked too before it is replaced.
+            FileLock other;
+            if (FileResult locked = LockExisting(other); !locked.Ok()) {
+                Abandon();
+                return locked;
+            }
+            oldLock_ = std::move(other);
+        }
+    }
+    return {};
+}
+
 FileResult SafeSave::LockExisting(FileLock& lock) {
     // A read-only file may still be replaced; a shared lock keeps our programs out as well.
     return FileLock::LockFound(target_, FileLockMode::Exclusive, true, ReplaceAction, lock);

@@ -79,6 +79,7 @@ public:
 private:
     FileResult Start(SaveTemp temp);
     FileResult LockExisting(FileLock& lock);
+    FileResult ExamineTargetAgain(const std::string& path);
     FileResult Fail(int error);
     void Publish(const std::string& path);
     // The last way to place a new file where the file system has neither RENAME_NOREPLACE nor

@@ -80,32 +80,8 @@ FileResult SafeSave::Commit() {
     if (const int error = LockFileInUse(fd_, true); error != 0 && !FileLocksUnsupported(error)) {
         return Fail(error);
     }
-    int error = 0;
-    if (!target_.Refresh(error)) {
-        return Fail(error);
-    }
-    if (target_.Exists()) {
-        if (!S_ISREG(target_.Status().st_mode)) {
-            Abandon();
-            return {FileProblem::NotRegular, "A(z) " + Quoted(path) +
-                                                 " helyén közben egy nem közönséges fájl jelent "
-                                                 "meg, ezért " +
-                                                 Action() + "."};
-        }
-        if (existing_ == ExistingFile::Refuse) {
-            Abandon();
-            return {FileProblem::Exists, "A(z) " + Quoted(path) + " fájl már létezik."};
-        }
-        const FileLock& current = held_ != nullptr ? *held_ : oldLock_;
-        if (!current.IsHeld() || current.Identity() != target_.Identity()) {
-            // Another file took the name meanwhile: it is locked too before it is replaced.
-            FileLock other;
-            if (FileResult locked = LockExisting(other); !locked.Ok()) {
-                Abandon();
-                return locked;
-            }
-            oldLock_ = std::move(other);
-        }
+    if (FileResult again = ExamineTargetAgain(path); !again.Ok()) {
+        return again;
     }
     // Only a file whose lock is held, or none, gets here: its SQLite journals are stale.
     RemoveStaleSqliteCompanionsIn(target_.Folder(), target_.Name());
