@@ -5,8 +5,6 @@
 #include "DataFileFailure.h"
 #include "FileMessages.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 
 const char* const ExcelHuDescription =
@@ -27,17 +25,6 @@ StaFileFormat OutputFormat(const std::string& path, StaFileFormat fallback) {
     return sta ? StaFileFormat::Sta : fallback;
 }
 
-namespace {
-
-bool SameFile(const std::string& a, const std::string& b) {
-    struct stat sa {
-    }, sb{};
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
-} // namespace
-
 int ConvertDataFile(const ConversionRequest& request, CliStreams& io) {
     if (request.spreadsheetCsv && request.format != StaFileFormat::Csv) {
         return CliFail(io, CliUsage, {"a --excel-hu csak .csv kimenethez adható meg"});
@@ -46,7 +33,7 @@ int ConvertDataFile(const ConversionRequest& request, CliStreams& io) {
         request.spreadsheetCsv ? StaCsvStyle::SpreadsheetHu : StaCsvStyle::Plain;
     const bool toStandardOutput = request.output == "-";
     if (!toStandardOutput) {
-        if (SameFile(request.input, request.output)) {
+        if (StaSameFile(request.input, request.output)) {
             return CliFail(
                 io, CliFileError,
                 {"a kimenet nem lehet maga a bemenet (" + CliQuotedPath(request.input) + ")"});

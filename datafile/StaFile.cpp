@@ -675,3 +675,12 @@ void StaFileHandle::Abandon() noexcept {
 StaHandle StaFileHandle::Release() noexcept {
     return std::exchange(handle_, 0);
 }
+
+bool StaSameFile(const std::string& a, const std::string& b) {
+    const auto found = [](const PathInfo& info) {
+        return info.kind != PathKind::Missing && info.kind != PathKind::Inaccessible;
+    };
+    const PathInfo first = ExaminePath(a);
+    const PathInfo second = ExaminePath(b);
+    return found(first) && found(second) && first.identity == second.identity;
+}

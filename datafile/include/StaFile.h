@@ -96,6 +96,10 @@ StaStatus StaGetData(StaHandle handle, std::int16_t variable, std::int32_t caseN
 // The last failure of any operation: its kind, its text, and when a spreadsheet program has
 // the file open, that program ("LibreOffice" or "Excel").
 FileResult StaLastFailure();
+
+// Whether two paths name one existing file (symbolic links followed; on Windows the volume and
+// file index, as the system's stat gives no identity there).
+bool StaSameFile(const std::string& a, const std::string& b);
 // The text of the last failure alone.
 std::string StaLastError();
 

@@ -6,6 +6,7 @@
 #include "FileSystem.h"
 #include "SafeSave.h"
 #include "SpreadsheetLocks.h"
+#include "StaFile.h"
 
 #include "ChildProcess.h"
 
@@ -191,6 +192,19 @@ TEST(FileLockProcess, AFolderOrADeviceIsNeverReplaced) {
     }
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"folder"});
     EXPECT_TRUE(fs::is_empty(PathOf(inner)));
+}
+
+// A conversion refuses to write over its input by this; Windows' stat has no file identity.
+TEST(FileLockProcess, TwoFilesOfOneFolderAreNotTheSameFile) {
+    Folder folder;
+    const std::string a = folder.Path("a.csv");
+    const std::string b = folder.Path("b.csv");
+    ASSERT_TRUE(SaveFileAtomically(a, "X1\n1\n", ExistingFile::Refuse).Ok());
+    ASSERT_TRUE(SaveFileAtomically(b, "X1\n2\n", ExistingFile::Refuse).Ok());
+    EXPECT_FALSE(StaSameFile(a, b));
+    EXPECT_TRUE(StaSameFile(a, a));
+    EXPECT_TRUE(StaSameFile(a, folder.Path("./a.csv")));
+    EXPECT_FALSE(StaSameFile(a, folder.Path("missing.csv")));
 }
 
 TEST(FileLockProcess, ReplacingAHeldFileHandsTheLockOverToTheNewFile) {
