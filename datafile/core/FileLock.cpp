@@ -12,6 +12,12 @@ bool FileLocksUnsupported(int error) {
     return error == ENOLCK || error == EINVAL || error == EOPNOTSUPP;
 }
 
+FileResult OpenHereRefusal(const std::string& path, const char* action) {
+    return {FileProblem::OpenHere,
+            FileMessage::OpenIn(path, "fájl", std::string("ebben a programban, ezért ") + action) +
+                "."};
+}
+
 std::string FileInUseMessage(const std::string& path, const char* action) {
     return FileMessage::InUse(path, "fájlt", action);
 }

@@ -74,3 +74,6 @@ bool FileLocksUnsupported(int error);
 
 // "A(z) „path” fájlt egy másik program használja, ezért <action>."
 std::string FileInUseMessage(const std::string& path, const char* action);
+// A file that SQLite holds in this process: "... meg van nyitva ebben a programban, ezért
+// <action>."
+FileResult OpenHereRefusal(const std::string& path, const char* action);

@@ -27,10 +27,7 @@ FileResult FileLock::LockFound(const FileTarget& target, FileLockMode mode, bool
     const std::string& path = target.Given();
     // Another descriptor of a file that SQLite holds here would drop SQLite's locks on close.
     if (StaHoldsFile(target.Identity())) {
-        return {
-            FileProblem::OpenHere,
-            FileMessage::OpenIn(path, "fájl", std::string("ebben a programban, ezért ") + action) +
-                "."};
+        return OpenHereRefusal(path, action);
     }
     constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     const int folderFd = target.FolderDescriptor();

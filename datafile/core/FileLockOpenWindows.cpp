@@ -34,10 +34,7 @@ FileResult FileLock::LockFound(const FileTarget& target, FileLockMode mode, bool
     const std::string& path = target.Given();
     // A second handle of a file that SQLite holds here would meet SQLite's own locks.
     if (StaHoldsFile(target.Identity())) {
-        return {
-            FileProblem::OpenHere,
-            FileMessage::OpenIn(path, "fájl", std::string("ebben a programban, ezért ") + action) +
-                "."};
+        return OpenHereRefusal(path, action);
     }
     bool exclusive = mode == FileLockMode::Exclusive;
     const std::string full = target.FullPath();
