@@ -12,6 +12,24 @@ bool FileLocksUnsupported(int error) {
     return error == ENOLCK || error == EINVAL || error == EOPNOTSUPP;
 }
 
+// Locks the file just opened as `fd` for the lock's owner; closes it when the lock is refused.
+FileResult FileLock::TakeLocked(int fd, const FileTarget& target, bool exclusive,
+                                const char* action, FileLock& lock) {
+    const std::string& path = target.Given();
+    const int error = LockFileInUse(fd, exclusive);
+    if (error == EAGAIN) {
+        close(fd);
+        return {FileProblem::InUse, FileInUseMessage(path, action)};
+    }
+    if (error != 0 && !FileLocksUnsupported(error)) {
+        close(fd);
+        return {FileMessage::SystemProblem(error), FileFailureMessage(path, action, error)};
+    }
+    lock = FileLock(fd, path, exclusive ? FileLockMode::Exclusive : FileLockMode::Shared,
+                    target.Identity());
+    return {};
+}
+
 FileResult OpenHereRefusal(const std::string& path, const char* action) {
     return {FileProblem::OpenHere,
             FileMessage::OpenIn(path, "fájl", std::string("ebben a programban, ezért ") + action) +

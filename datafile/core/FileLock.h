@@ -57,6 +57,8 @@ private:
     FileLock(int fd, std::string path, FileLockMode mode, FileIdentity identity);
     // Opens the existing file `target` found and locks it into `lock`; with `sharedIfReadOnly`
     // a file that may not be opened for writing gets a shared lock instead of a refusal.
+    static FileResult TakeLocked(int fd, const FileTarget& target, bool exclusive,
+                                 const char* action, FileLock& lock);
     static FileResult LockFound(const FileTarget& target, FileLockMode mode, bool sharedIfReadOnly,
                                 const char* action, FileLock& lock);
 

@@ -51,16 +51,5 @@ FileResult FileLock::LockFound(const FileTarget& target, FileLockMode mode, bool
                                          action + "."};
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    const int error = LockFileInUse(fd, exclusive);
-    if (error == EAGAIN) {
-        close(fd);
-        return {FileProblem::InUse, FileInUseMessage(path, action)};
-    }
-    if (error != 0 && !FileLocksUnsupported(error)) {
-        close(fd);
-        return {FileMessage::SystemProblem(error), FileFailureMessage(path, action, error)};
-    }
-    lock = FileLock(fd, path, exclusive ? FileLockMode::Exclusive : FileLockMode::Shared,
-                    target.Identity());
-    return {};
+    return TakeLocked(fd, target, exclusive, action, lock);
 }

@@ -64,16 +64,5 @@ FileResult FileLock::LockFound(const FileTarget& target, FileLockMode mode, bool
     if (fd < 0) {
         return {FileProblem::Failed, FileFailureMessage(path, action, EMFILE)};
     }
-    const int error = LockFileInUse(fd, exclusive);
-    if (error == EAGAIN) {
-        _close(fd);
-        return {FileProblem::InUse, FileInUseMessage(path, action)};
-    }
-    if (error != 0 && !FileLocksUnsupported(error)) {
-        _close(fd);
-        return {FileMessage::SystemProblem(error), FileFailureMessage(path, action, error)};
-    }
-    lock = FileLock(fd, path, exclusive ? FileLockMode::Exclusive : FileLockMode::Shared,
-                    target.Identity());
-    return {};
+    return TakeLocked(fd, target, exclusive, action, lock);
 }
