@@ -88,8 +88,11 @@ void HTMLHelp::Display(const HelpWindowHandle& CallingForm, HelpCommand command,
     });
     const HelpWindowHandle owner = showOnTop_ ? CallingForm : 0;
     Guarded([&] {
+        // A viewer that cannot be started at all is missing, not failing: the user is told.
         if (const auto handle = services_.Viewer->Call(owner, target, command, request))
             wndHandle_ = *handle;
+        else
+            ShowViewerMissing();
     });
 }
 
@@ -161,9 +164,12 @@ void HTMLHelp::HHDisplayPopup(const HelpWindowHandle& CallingForm) {
         popup.FontName = QStringLiteral("Arial");
     if (popup.FontSize.isEmpty())
         popup.FontSize = QStringLiteral("10");
+    popupShown_ = false;
     Guarded([&] {
-        if (const auto handle = services_.Viewer->ShowPopup(CallingForm, chmFile_, popup))
+        if (const auto handle = services_.Viewer->ShowPopup(CallingForm, chmFile_, popup)) {
             wndHandle_ = *handle;
+            popupShown_ = true;
+        }
     });
 }
 
@@ -201,8 +207,7 @@ bool HTMLHelp::HHInstalled() {
 QString HTMLHelp::HHVersion() {
     if (const auto version = services_.Versions->ViewerVersion())
         return *version;
-    ShowError(services_.Versions->ViewerComponentName() +
-              QStringLiteral(" is not registered.  Please install HTML Help."));
+    ShowViewerMissing();
     return QString();
 }
 
@@ -226,6 +231,11 @@ HelpWindowHandle HTMLHelp::HHWndHandle() {
     if (wndHandle_ == 0)
         ShowWarning(QStringLiteral("No HTML Help window handle to retrieve."));
     return wndHandle_;
+}
+
+void HTMLHelp::ShowViewerMissing() {
+    ShowError(services_.Versions->ViewerComponentName() +
+              QStringLiteral(" is not registered.  Please install HTML Help."));
 }
 
 void HTMLHelp::ShowWarning(const QString& text) {

@@ -33,6 +33,8 @@ public:
     void HHCheckRegistry(const QString& FileToCheck);
     void HHClose();
     void HHDisplayPopup(const HelpWindowHandle& CallingForm);
+    // Whether the last HHDisplayPopup reached a viewer (the caller may then show the text itself).
+    bool LastPopupShown() const { return popupShown_; }
     void HHInvokeWhatsThisHelp(const HelpWindowHandle& CallingForm);
     bool HHVerifyMinConfig(int MinHHVersion, int MinIEVersion);
     bool EnsureFileExists(QString& FileToFind);
@@ -95,9 +97,12 @@ private:
     void ShowWarning(const QString& text);
     void ShowError(const QString& text);
     void ShowInfo(const QString& text);
+    // "... is not registered.  Please install HTML Help." with the viewer's component name.
+    void ShowViewerMissing();
 
     HelpServices services_;
     QString programFolder_;
+    bool popupShown_ = false;
 
     QString window_;
     QString topicUrl_;

@@ -38,3 +38,13 @@ void OpenProgramHelpContext(std::unique_ptr<HTMLHelp>& AppHelp, HelpWindowHandle
     help.HHTopicURL(topic.isEmpty() ? StartTopic : topic);
     help.HHDisplayTopicURL(callingForm);
 }
+
+bool ShowProgramPopup(std::unique_ptr<HTMLHelp>& AppHelp, HelpWindowHandle callingForm,
+                      const QString& text, const QString& programFolder,
+                      const HTMLHelpFactory& create) {
+    HTMLHelp& help = ProgramHelp(AppHelp, programFolder, create);
+    help.HHPopupFile(QString());
+    help.HHPopupText(text);
+    help.HHDisplayPopup(callingForm);
+    return help.LastPopupShown();
+}

@@ -1,7 +1,8 @@
 #pragma once
 // The help button of the main window: opens the manual "Sugo.chm" beside the program (or in
 // the installed data folder, ProgramFiles.h) on its start topic "Sugo.htm". F1 opens the same
-// manual through the same class at the topic of a control's help context number. The window keeps AppHelp; it is created here on first use.
+// manual through the same class at the topic of a control's help context number. The window keeps
+// AppHelp; it is created here on first use.
 
 #include "HTMLHelp.h"
 
@@ -20,3 +21,9 @@ void OpenProgramHelp(std::unique_ptr<HTMLHelp>& AppHelp, HelpWindowHandle callin
 void OpenProgramHelpContext(std::unique_ptr<HTMLHelp>& AppHelp, HelpWindowHandle callingForm,
                             qint32 contextId, const QString& programFolder = QString(),
                             const HTMLHelpFactory& create = HTMLHelpFactory());
+
+// A control's What's-This text in the viewer's text popup at the mouse, in the popup's default
+// font and colours; false when no viewer showed it.
+bool ShowProgramPopup(std::unique_ptr<HTMLHelp>& AppHelp, HelpWindowHandle callingForm,
+                      const QString& text, const QString& programFolder = QString(),
+                      const HTMLHelpFactory& create = HTMLHelpFactory());

@@ -1,7 +1,7 @@
 // The help class's services on Windows: the system help viewer (loaded on demand, so a
 // missing viewer is a failed call rather than a failed start), the file search, message
 // boxes, the machine-wide help registration, component versions and the system menu.
-#include "HelpPlatform.h"
+#include "WindowsHelpServices.h"
 
 #include <windows.h>
 
@@ -54,6 +54,8 @@ COLORREF ToColorRef(const QColor& color) {
 
 class WindowsHelpViewer final : public HelpViewer {
 public:
+    explicit WindowsHelpViewer(QString library)
+        : libraryName_(std::move(library)) {}
     ~WindowsHelpViewer() override {
         if (library_ != nullptr)
             FreeLibrary(library_);
@@ -140,7 +142,7 @@ public:
 private:
     HtmlHelpFunction Function() {
         if (library_ == nullptr)
-            library_ = LoadLibraryA("hhctrl.ocx");
+            library_ = LoadLibraryW(reinterpret_cast<const wchar_t*>(libraryName_.utf16()));
         if (library_ == nullptr)
             return nullptr;
         // Through a function type without parameters, which the compiler accepts as generic.
@@ -148,6 +150,7 @@ private:
             reinterpret_cast<void (*)()>(GetProcAddress(library_, "HtmlHelpA")));
     }
 
+    QString libraryName_;
     HMODULE library_ = nullptr;
 };
 
@@ -253,11 +256,11 @@ std::optional<QString> VersionForCode(const std::array<Release, N>& table, int f
     return QString::fromLatin1(table[index].Version);
 }
 
-std::optional<QString> SystemFileVersion(const char* file) {
+std::optional<QString> SystemFileVersion(const QString& file) {
     std::array<char, MAX_PATH> folder{};
     if (GetSystemDirectoryA(folder.data(), MAX_PATH) == 0)
         return std::nullopt;
-    const QByteArray path = QByteArray(folder.data()) + '\\' + file;
+    const QByteArray path = QByteArray(folder.data()) + '\\' + file.toLocal8Bit();
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeA(path.constData(), &ignored);
     if (size == 0)
@@ -279,6 +282,9 @@ std::optional<QString> SystemFileVersion(const char* file) {
 
 class WindowsVersionInfo final : public HelpVersionInfo {
 public:
+    WindowsVersionInfo(QString viewerFile, QString browserFile)
+        : viewerFile_(std::move(viewerFile))
+        , browserFile_(std::move(browserFile)) {}
     bool ViewerInstalled() override {
         HKEY handle = nullptr;
         if (RegOpenKeyExA(HKEY_LOCAL_MACHINE,
@@ -288,8 +294,8 @@ public:
         RegCloseKey(handle);
         return true;
     }
-    std::optional<QString> ViewerVersion() override { return SystemFileVersion("hhctrl.ocx"); }
-    std::optional<QString> BrowserVersion() override { return SystemFileVersion("shdocvw.dll"); }
+    std::optional<QString> ViewerVersion() override { return SystemFileVersion(viewerFile_); }
+    std::optional<QString> BrowserVersion() override { return SystemFileVersion(browserFile_); }
     QString ViewerComponentName() const override { return QStringLiteral("Hhctrl.ocx"); }
     QString BrowserComponentName() const override { return QStringLiteral("Shdocvw.dll"); }
     QString ViewerFriendlyName(const QString& version) const override {
@@ -304,6 +310,10 @@ public:
     std::optional<QString> BrowserVersionForCode(int code) const override {
         return VersionForCode(kBrowserReleases, 256, 273, code);
     }
+
+private:
+    QString viewerFile_;
+    QString browserFile_;
 };
 
 class WindowsWindowCommands final : public HelpWindowCommands {
@@ -318,13 +328,23 @@ public:
 };
 } // namespace
 
+std::shared_ptr<HelpViewer> MakeWindowsHelpViewer(const QString& library) {
+    return std::make_shared<WindowsHelpViewer>(library);
+}
+
+std::shared_ptr<HelpVersionInfo> MakeWindowsVersionInfo(const QString& viewerFile,
+                                                        const QString& browserFile) {
+    return std::make_shared<WindowsVersionInfo>(viewerFile, browserFile);
+}
+
 HelpServices MakePlatformHelpServices() {
     HelpServices services;
-    services.Viewer = std::make_shared<WindowsHelpViewer>();
+    services.Viewer = MakeWindowsHelpViewer(QStringLiteral("hhctrl.ocx"));
     services.FileSearch = std::make_shared<WindowsFileSearch>();
     services.Box = std::make_shared<WindowsMessageBox>();
     services.Registry = std::make_shared<WindowsHelpRegistry>();
-    services.Versions = std::make_shared<WindowsVersionInfo>();
+    services.Versions =
+        MakeWindowsVersionInfo(QStringLiteral("hhctrl.ocx"), QStringLiteral("shdocvw.dll"));
     services.Windows = std::make_shared<WindowsWindowCommands>();
     return services;
 }

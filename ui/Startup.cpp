@@ -21,7 +21,7 @@ std::unique_ptr<Form1> Main(AppState& state, const ConfigTextTable& config,
         // Loading the window runs its load handler, which detects the decimal separator.
         window = std::make_unique<Form1>(state, services.Window);
         if (!state.WhatsThisHelpSource.isEmpty()) {
-            InstallWhatsThis(*window, WhatsThisSource(state.WhatsThisHelpSource));
+            InstallWhatsThis(*window, WhatsThisSource(state.WhatsThisHelpSource), services.Popup);
         }
         if (!experiment.SeriesModeEnabled) {
             window->HideSeriesMode();

@@ -5,6 +5,7 @@
 
 #include "ConfigText.h"
 #include "Form1.h"
+#include "WhatsThisInstaller.h"
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,8 @@ struct StartupServices {
     // Step 1: registers the help file for context and What's-This help (sets
     // AppState::WhatsThisHelpSource); the window is then given its popup texts.
     std::function<void()> RegisterHelpFile;
+    // Shows a control's What's-This text in the system viewer's popup; empty: Qt's popup.
+    WhatsThisPopup Popup;
 };
 
 // The window on screen with the factor grid filled and the model loaded; null after a

@@ -5,6 +5,7 @@
 #include "BuildSecret.h"
 #include "DataFolder.h"
 #include "DisplayFailure.h"
+#include "HelpButton.h"
 #include "ProgramOptions.h"
 #include "QtUserDialogs.h"
 #include "SignalExit.h"
@@ -55,6 +56,12 @@ int main(int argc, char* argv[]) {
     services.RegisterHelpFile = [&state, folder = services.Window.ProgramFolder] {
         state.WhatsThisHelpSource = WhatsThisSourceFor(folder);
     };
+#ifdef Q_OS_WIN
+    // On Windows every help path goes through the system viewer, popups included.
+    services.Popup = [&state](QWidget& control, const QString& text) {
+        return ShowProgramPopup(state.AppHelp, control.window()->winId(), text);
+    };
+#endif
 
     std::unique_ptr<Form1> window;
     const SignalExit signalExit([&window] {

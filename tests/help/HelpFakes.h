@@ -94,12 +94,26 @@ public:
     void EnterWhatsThisMode(HelpWindowHandle window) override { WhatsThis.push_back(window); }
 };
 
+// Components by name only, none of them found.
+class MissingVersions final : public HelpVersionInfo {
+public:
+    bool ViewerInstalled() override { return false; }
+    std::optional<QString> ViewerVersion() override { return std::nullopt; }
+    std::optional<QString> BrowserVersion() override { return std::nullopt; }
+    QString ViewerComponentName() const override { return QStringLiteral("Hhctrl.ocx"); }
+    QString BrowserComponentName() const override { return QStringLiteral("Shdocvw.dll"); }
+    QString ViewerFriendlyName(const QString&) const override { return QStringLiteral("unknown"); }
+    QString BrowserFriendlyName(const QString&) const override { return QStringLiteral("unknown"); }
+    std::optional<QString> ViewerVersionForCode(int) const override { return std::nullopt; }
+    std::optional<QString> BrowserVersionForCode(int) const override { return std::nullopt; }
+};
+
 struct FakeHelpPlatform {
     std::shared_ptr<ScriptedViewer> Viewer = std::make_shared<ScriptedViewer>();
     std::shared_ptr<FakeFileSearch> Files = std::make_shared<FakeFileSearch>();
     std::shared_ptr<RecordingBox> Box = std::make_shared<RecordingBox>();
     std::shared_ptr<MemoryRegistry> Registry = std::make_shared<MemoryRegistry>();
-    std::shared_ptr<HelpVersionInfo> Versions;
+    std::shared_ptr<HelpVersionInfo> Versions = std::make_shared<MissingVersions>();
     std::shared_ptr<RecordingWindows> Windows = std::make_shared<RecordingWindows>();
 
     HelpServices Services() const {

@@ -195,8 +195,14 @@ TEST_P(FailedDisplayTest, KeepsTheHandleOfTheLastDisplay) {
     platform.Box->Shown.clear();
     help.HHDisplayTopicURL(kMainWindow);
     EXPECT_EQ(help.HHWndHandle(), HelpWindowHandle{0x4711});
-    // A viewer that fails says nothing; only the missing file is reported.
-    EXPECT_EQ(platform.Box->Shown.size(), GetParam().FileThere ? 0u : 1u);
+    // A viewer that fails inside says nothing; a missing file or a missing viewer is reported.
+    const bool told = !GetParam().FileThere || !GetParam().ViewerStarts;
+    ASSERT_EQ(platform.Box->Shown.size(), told ? 1u : 0u);
+    if (told && GetParam().FileThere) {
+        EXPECT_EQ(platform.Box->Shown[0].Text,
+                  QStringLiteral("Hhctrl.ocx is not registered.  Please install HTML Help."));
+        EXPECT_EQ(platform.Box->Shown[0].Icon, HelpBoxIcon::Error);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, FailedDisplayTest,

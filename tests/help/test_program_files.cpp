@@ -1,5 +1,6 @@
 #include "HelpButton.h"
 #include "HelpFakes.h"
+#include "HelpPaths.h"
 #include "ProgramFiles.h"
 #include "WhatsThisSource.h"
 
@@ -51,9 +52,10 @@ TEST_P(ManualPlaceTest, ManualBesideTheProgramComesFirstThenTheInstalledOne) {
         Touch(QDir(bin).filePath("Sugo.chm"));
     if (row.inDataFolder)
         Touch(QDir(data).filePath("Sugo.chm"));
-    const QString expected = row.expectDataFolder ? data : bin;
+    // The installed folder is given in the system's separators (the program's own as Qt has it).
+    const QString expected = row.expectDataFolder ? QDir::toNativeSeparators(data) : bin;
     EXPECT_EQ(ProgramHelpFolder(bin), expected);
-    EXPECT_EQ(WhatsThisSourceFor(bin), expected + "/Sugo.chm::/WhatTopic.txt");
+    EXPECT_EQ(WhatsThisSourceFor(bin), JoinHelpPath(expected, "Sugo.chm::/WhatTopic.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InstalledLayoutTest, HelpButtonOpensTheInstalledManual) {
-    const QString manual = QDir(data).filePath("Sugo.chm");
-    Touch(manual);
+    Touch(QDir(data).filePath("Sugo.chm"));
+    const QString manual = JoinHelpPath(QDir::toNativeSeparators(data), "Sugo.chm");
     FakeHelpPlatform platform;
     platform.Files->Present.insert(manual);
     std::unique_ptr<HTMLHelp> appHelp;

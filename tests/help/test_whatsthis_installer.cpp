@@ -4,10 +4,13 @@
 #include "WhatsThisSource.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWhatsThis>
 
 namespace {
 const QString kManual = QStringLiteral(MERESSZIM_HELP_FILE);
@@ -82,6 +85,42 @@ private Q_SLOTS:
         QVERIFY(std::any_of(actions.begin(), actions.end(), [](const QAction* action) {
             return action->shortcut() == QKeySequence(Qt::SHIFT | Qt::Key_F1);
         }));
+    }
+
+    // A click in What's-This mode hands the plain text to the popup; when the popup cannot
+    // show it (no viewer), Qt's own popup still does.
+    void clickedControlGoesToThePopupFirst_data() {
+        QTest::addColumn<bool>("popupShows");
+        QTest::newRow("the viewer shows it") << true;
+        QTest::newRow("no viewer") << false;
+    }
+
+    void clickedControlGoesToThePopupFirst() {
+        QFETCH(bool, popupShows);
+        QWidget window;
+        auto* button = new QPushButton(&window);
+        button->setProperty("WhatsThisHelpID", 10);
+        auto* plain = new QPushButton(&window);
+        std::vector<std::pair<QWidget*, QString>> asked;
+        const QString folder = QFileInfo(kManual).absolutePath();
+        InstallWhatsThis(window, WhatsThisSource(WhatsThisSourceFor(folder)),
+                         [&](QWidget& control, const QString& text) {
+                             asked.emplace_back(&control, text);
+                             return popupShows;
+                         });
+        for (QWidget* control : std::initializer_list<QWidget*>{button, plain}) {
+            QHelpEvent click(QEvent::WhatsThis, QPoint(1, 1), QPoint(1, 1));
+            QApplication::sendEvent(control, &click);
+        }
+        QCOMPARE(asked.size(), std::size_t{1});
+        QCOMPARE(asked[0].first, button);
+        QCOMPARE(asked[0].second, ManualTopics().at(10));
+        const auto tops = QApplication::topLevelWidgets();
+        const bool qtPopup = std::any_of(tops.begin(), tops.end(), [](const QWidget* top) {
+            return top->isVisible() && qstrcmp(top->metaObject()->className(), "QWhatsThat") == 0;
+        });
+        QCOMPARE(qtPopup, !popupShows);
+        QWhatsThis::hideText();
     }
 
     void installingOnAShownWindowKeepsItShown() {
