@@ -5,11 +5,11 @@
 #include "WorkbookFdDevice.h"
 
 #ifdef _WIN32
-#include <io.h>
+#include <QBuffer>
 #else
 #include <fcntl.h>
-#endif
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 
@@ -19,6 +19,7 @@ WorkbookFormat CodecFormat(StaFileFormat format) {
     return format == StaFileFormat::Ods ? WorkbookFormat::Ods : WorkbookFormat::Xlsx;
 }
 
+#ifndef _WIN32
 // The loaded workbook reads its package again at every save, also after the file was replaced
 // on disk: it keeps a descriptor of its own, which shares the lock of the one it came from.
 class OwnedFdDevice final : public WorkbookFdDevice {
@@ -36,6 +37,7 @@ public:
 private:
     int fd_;
 };
+#endif
 
 StaStatus SaveTo(WorkbookDocument& document, const DataTable& table, int out, std::string& reason) {
     WorkbookFdDevice device(out);
@@ -109,14 +111,35 @@ std::string WorkbookBackend::Description() const {
 }
 
 StaStatus WorkbookBackend::Load(int fd, FileResult& error) {
+    std::unique_ptr<QIODevice> device;
+    int reason = 0;
 #ifdef _WIN32
-    const int own = _dup(fd); // a second handle of the same open file, as its locks
+    // Windows renames over no file that has a handle open, and a save replaces this very file:
+    // the document keeps the package it came from in memory instead of a handle of its own.
+    WorkbookFdDevice file(fd);
+    QByteArray package;
+    if (file.open(QIODevice::ReadOnly)) {
+        package = file.readAll();
+        reason = file.LastError();
+    } else {
+        reason = EIO;
+    }
+    if (reason == 0) {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(package);
+        buffer->open(QIODevice::ReadOnly);
+        device = std::move(buffer);
+    }
 #else
     const int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    auto owned = own >= 0 ? std::make_unique<OwnedFdDevice>(own) : nullptr;
+    if (owned != nullptr && owned->open(QIODevice::ReadOnly)) {
+        device = std::move(owned);
+    } else {
+        reason = own < 0 ? errno : EIO;
+    }
 #endif
-    auto device = own >= 0 ? std::make_unique<OwnedFdDevice>(own) : nullptr;
-    if (device == nullptr || !device->open(QIODevice::ReadOnly)) {
-        const int reason = own < 0 ? errno : EIO;
+    if (device == nullptr) {
         error = {FileMessage::SystemProblem(reason),
                  "A(z) " + FileMessage::Quoted(Path()) +
                      " fájl nem olvasható: " + FileMessage::SystemReason(reason) + "."};
