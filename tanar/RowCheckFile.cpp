@@ -1,5 +1,6 @@
 #include "RowCheckFile.h"
 
+#include "DataFilePathBytes.h"
 #include "StaFile.h"
 
 #include <QFile>
@@ -20,7 +21,7 @@ RowCheckOutcome Failed() {
 RowCheckOutcome CheckFileRows(const QString& path, int factorCount, int firstFactor,
                               int resultVariable, const RowSigner& signer) {
     // Only read: given up without a commit.
-    const StaFileHandle file = StaFileHandle::OpenReadOnly(QFile::encodeName(path).constData());
+    const StaFileHandle file = StaFileHandle::OpenReadOnly(DataFilePathBytes(path).constData());
     const StaHandle h = file.Get();
     if (h == 0) {
         return Failed();

@@ -21,5 +21,10 @@ void ApplyProgramFont(QApplication& app) {
     const bool haveCondensed = QFontDatabase::families().contains(condensed);
     QFont font(haveCondensed ? condensed : QStringLiteral("DejaVu Sans"));
     font.setPixelSize(haveCondensed ? 10 : 9);
+#ifdef Q_OS_WIN
+    // GDI's full hinting rounds every advance up to whole pixels (the longest label then runs
+    // 3 pixels past its 249); DirectWrite's vertical hinting keeps the fractional advances.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+#endif
     app.setFont(font);
 }

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "DataFileDialogs.h"
+#include "DataFilePathBytes.h"
 #include "DesignSeries.h"
 #include "FileFailureText.h"
 #include "ProgramTexts.h"
@@ -10,14 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-
-namespace {
-
-QByteArray LibraryText(const QString& text) {
-    return QFile::encodeName(text);
-}
-
-} // namespace
 
 MeasurementLog::MeasurementLog(AppState& state, UserDialogs& dialogs,
                                std::function<QString()> dataFolder, FileDialogMemory& memory)
@@ -44,7 +37,7 @@ bool MeasurementLog::CreateMeasurementLog() {
     const std::int16_t factorCount = state_.Experiment.Factors.FactorCount;
     const std::int16_t extra = state_.RowChecks ? 2 : 1;
     const StaHandle handle = StaCreateFile(static_cast<std::int16_t>(factorCount + extra), 1,
-                                           LibraryText(path).constData());
+                                           DataFilePathBytes(path).constData());
     if (handle == 0) {
         dialogs_.ShowMessage(OpenFailedText(), ProgramTexts::FileErrorCaption,
                              MessageIcon::Warning);

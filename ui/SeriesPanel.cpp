@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "DataFileDialogs.h"
+#include "DataFilePathBytes.h"
 #include "DesignSeries.h"
 #include "FileFailureText.h"
 #include "FilledRectangle.h"
@@ -52,7 +53,7 @@ void SeriesPanel::LoadDesignFile() {
         // The closed file dialog's picture must not stay over the window while a large design
         // opens: paint the window now, without handling any input.
         RepaintWindow();
-        file.DataFileHandle = StaOpenFile(QFile::encodeName(file.DataFileName).constData());
+        file.DataFileHandle = StaOpenFile(DataFilePathBytes(file.DataFileName).constData());
     }
     if (file.DataFileHandle == 0) {
         w_.Label3->setText(lineBefore);

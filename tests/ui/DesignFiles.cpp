@@ -1,5 +1,6 @@
 #include "DesignFiles.h"
 
+#include "DataFilePathBytes.h"
 #include "StaFile.h"
 
 #include <QFile>
@@ -8,7 +9,7 @@ bool WriteDesignFile(const QString& path, const QStringList& names,
                      const std::vector<std::vector<double>>& rows) {
     const StaHandle h =
         StaCreateFile(static_cast<std::int16_t>(names.size()),
-                      static_cast<std::int32_t>(rows.size()), QFile::encodeName(path).constData());
+                      static_cast<std::int32_t>(rows.size()), DataFilePathBytes(path).constData());
     if (h == 0) {
         return false;
     }

@@ -1,13 +1,14 @@
 #include "StaReader.h"
 
 #include "DataFileContents.h"
+#include "DataFilePathBytes.h"
 #include "DecimalText.h"
 #include "StaFile.h"
 
 #include <QFile>
 
 StaContents ReadStaFile(const QString& path) {
-    const DataFileContents read = ReadDataFile(QFile::encodeName(path).toStdString());
+    const DataFileContents read = ReadDataFile(DataFilePathBytes(path).toStdString());
     StaContents contents;
     contents.Opened = read.ok;
     for (const std::string& name : read.names) {
@@ -24,7 +25,7 @@ QByteArray FileBytes(const QString& path) {
 
 bool WriteStaFile(const QString& path, int variables, int cases) {
     const StaHandle handle = StaCreateFile(static_cast<std::int16_t>(variables), cases,
-                                           QFile::encodeName(path).constData());
+                                           DataFilePathBytes(path).constData());
     if (handle == 0) {
         return false;
     }

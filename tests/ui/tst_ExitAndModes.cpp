@@ -1,5 +1,6 @@
 // The way out ("Kilép" and the close button) with no file, a measurement log or a design
 // file open, and the switching between the two panels.
+#include "DataFilePathBytes.h"
 #include "StaFile.h"
 #include "StaReader.h"
 #include "TestWindow.h"
@@ -94,7 +95,7 @@ void ExitAndModesTest::exitWithDesignFile() {
     const QByteArray before = FileBytes(path);
     TestWindow program;
     OpenDataFile& file = program.State.OpenDataFile;
-    file.DataFileHandle = StaOpenFile(QFile::encodeName(path).constData());
+    file.DataFileHandle = StaOpenFile(DataFilePathBytes(path).constData());
     QVERIFY(file.DataFileHandle != 0);
     file.DataFileName = path;
     file.OpenFileKind = OpenFileKind::DesignFile;

@@ -296,7 +296,12 @@ void Form1LayoutTest::textsFitTheirControls() {
          {"Label1", "Label3", "Label4", "Label5", "Command2", "Command3", "Command4", "Command5"}) {
         auto* control = program.Window().findChild<QWidget*>(QString::fromLatin1(name));
         const QString text = control->property("text").toString();
-        QVERIFY2(control->fontMetrics().horizontalAdvance(text) <= control->width(), name);
+        QVERIFY2(control->fontMetrics().horizontalAdvance(text) <= control->width(),
+                 qPrintable(QStringLiteral("%1: \"%2\" is %3 wide in %4, the control %5")
+                                .arg(QLatin1String(name), text)
+                                .arg(control->fontMetrics().horizontalAdvance(text))
+                                .arg(control->font().family())
+                                .arg(control->width())));
     }
     for (auto* option : {program.Controls().Option1, program.Controls().Option2}) {
         QVERIFY2(option->sizeHint().width() <= option->width(), qPrintable(option->text()));

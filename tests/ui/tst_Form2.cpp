@@ -1,5 +1,6 @@
 // The column selection dialog built directly: its list, the selections "O K" accepts or
 // refuses, Enter and Esc, and what "Mégse" leaves behind.
+#include "DataFilePathBytes.h"
 #include "DesignFiles.h"
 #include "Form2.h"
 #include "PlainText.h"
@@ -50,7 +51,7 @@ StaHandle Form2Test::OpenDesign(const QStringList& names) {
     if (!WriteDesignFile(path, names, {})) {
         return 0;
     }
-    handle_ = StaOpenFile(QFile::encodeName(path).constData());
+    handle_ = StaOpenFile(DataFilePathBytes(path).constData());
     return handle_;
 }
 

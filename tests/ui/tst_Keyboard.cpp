@@ -1,6 +1,7 @@
 // The window without a mouse: Enter presses the focused button, F1 opens the manual at the
 // focused control's topic through the program's help object.
 #include "HelpFakes.h"
+#include "HelpPaths.h"
 #include "TestWindow.h"
 
 #include <QApplication>
@@ -13,7 +14,7 @@ namespace {
 // the copy returned shares them and reads what they recorded.
 FakeHelpPlatform UseFakeHelp(TestWindow& program) {
     FakeHelpPlatform platform;
-    platform.Files->Present.insert(program.ProgramFolder + QStringLiteral("/Sugo.chm"));
+    platform.Files->Present.insert(JoinHelpPath(program.ProgramFolder, QStringLiteral("Sugo.chm")));
     program.State.AppHelp = std::make_unique<HTMLHelp>(platform.Services(), program.ProgramFolder);
     return platform;
 }
@@ -101,7 +102,7 @@ void KeyboardTest::f1OpensTheFocusedControlsTopic() {
     const ViewerCall& call = help.Viewer->Calls.front();
     QCOMPARE(call.Command, HelpCommand::DisplayTopic);
     QCOMPARE(call.Request.Topic, topic);
-    QCOMPARE(call.Target, ManualFolder + QStringLiteral("/Sugo.chm"));
+    QCOMPARE(call.Target, JoinHelpPath(ManualFolder, QStringLiteral("Sugo.chm")));
     QVERIFY(help.Box->Shown.empty());
 }
 

@@ -1,5 +1,6 @@
 // The measurement log through the real data-file library: creating, recording, closing,
 // refusals and failures, each checked in the file left on disk.
+#include "DataFilePathBytes.h"
 #include "DecimalText.h"
 #include "LibreOffice.h"
 #include "ProgramTexts.h"
@@ -271,7 +272,7 @@ void MeasurementLogTest::designFileRefused() {
     const QByteArray before = FileBytes(path);
     TestWindow program;
     OpenDataFile& file = program.State.OpenDataFile;
-    file.DataFileHandle = StaOpenFile(QFile::encodeName(path).constData());
+    file.DataFileHandle = StaOpenFile(DataFilePathBytes(path).constData());
     QVERIFY(file.DataFileHandle != 0);
     file.DataFileName = path;
     file.OpenFileKind = OpenFileKind::DesignFile;

@@ -58,10 +58,17 @@ void PlainTextTest::pathLabels() {
     QFETCH(bool, log);
     QFETCH(bool, longPath);
     QTemporaryDir root;
+#ifdef Q_OS_WIN
+    // Windows allows no "<" or ">" in a name: entities, which rich text would turn into them.
+    const QString markup = QStringLiteral("&lt;b&gt;vastag&amp;dőlt");
+#else
+    const QString markup = QStringLiteral("<b>vastag<i>dőlt<img src=x.png>");
+#endif
     const QString folder =
-        longPath ? root.filePath(QStringLiteral("<b>vastag<i>dőlt<img src=x.png>/nagyon_hosszu_"
-                                                "mappanev_a_gyakorlathoz_2024_osz_B_csoport"))
-                 : root.filePath(QStringLiteral("<b>x"));
+        longPath
+            ? root.filePath(markup + QStringLiteral("/nagyon_hosszu_"
+                                                    "mappanev_a_gyakorlathoz_2024_osz_B_csoport"))
+            : root.filePath(markup.left(8));
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + (log ? QStringLiteral("/naplo.sta") : QStringLiteral("/t.sta"));
     TestWindow program(ShippedWith(999, QStringLiteral("1")));

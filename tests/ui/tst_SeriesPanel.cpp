@@ -1,6 +1,7 @@
 // The series panel in the running window: loading a design file (directly or through the
 // column selection dialog), every refusal and failure of the load, and the series run.
 #include "CliCommand.h"
+#include "DataFilePathBytes.h"
 #include "DesignFiles.h"
 #include "FilledRectangle.h"
 #include "LibreOffice.h"
@@ -341,7 +342,7 @@ void SeriesPanelTest::columnDialogCancelled() {
     QVERIFY(!program->State.OpenDataFile.DataFileOpen);
     QVERIFY(program->Controls().Shape2->isHidden());
     // The dialog closed the file: it opens again.
-    const StaHandle h = StaOpenFile(QFile::encodeName(path).constData());
+    const StaHandle h = StaOpenFile(DataFilePathBytes(path).constData());
     QVERIFY(h != 0);
     StaCloseFile(h);
 }
@@ -540,7 +541,7 @@ void SeriesPanelTest::designMadeInLibreOffice() {
         return;
     }
 
-    const StaHandle h = StaOpenFileReadOnly(QFile::encodeName(design).constData());
+    const StaHandle h = StaOpenFileReadOnly(DataFilePathBytes(design).constData());
     QVERIFY2(h != 0, StaLastError().c_str());
     QCOMPARE(StaGetNVars(h), std::int16_t{5});
     std::vector<double> results;
