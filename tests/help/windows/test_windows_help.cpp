@@ -1,6 +1,6 @@
 // The help class on Windows' own services, run under Wine: the calls it makes to the viewer
 // (a recording stand-in for hhctrl.ocx beside the test), the designed message when there is no
-// viewer, and the registry and version services of the system.
+// viewer, and the registry, version and window services of the system.
 #include "FakeHtmlHelp.h"
 #include "HTMLHelp.h"
 #include "HelpButton.h"
@@ -9,6 +9,8 @@
 #include "WindowsHelpServices.h"
 
 #include <QRegularExpression>
+
+#include <vector>
 
 #include <windows.h>
 
@@ -188,6 +190,57 @@ TEST(WindowsHelpServices, RegistrationIsKeptInTheMachinesRegistry) {
     help.HHUnRegister(name);
     help.HHCheckRegistry(name);
     EXPECT_TRUE(help.HHRegFileName().isEmpty());
+    EXPECT_TRUE(platform.Box->Shown.empty());
+}
+// A plain window of the system's own, which notes the system commands it receives.
+class NativeWindow {
+public:
+    NativeWindow() {
+        WNDCLASSW type{};
+        type.lpfnWndProc = Procedure;
+        type.hInstance = GetModuleHandleW(nullptr);
+        type.lpszClassName = L"meresszim_test_window";
+        RegisterClassW(&type);
+        handle = CreateWindowExW(0, type.lpszClassName, L"Próba", WS_OVERLAPPEDWINDOW, 0, 0, 200,
+                                 100, nullptr, nullptr, type.hInstance, nullptr);
+    }
+    ~NativeWindow() { DestroyWindow(handle); }
+
+    HWND handle;
+    static inline std::vector<WPARAM> commands;
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+        if (message == WM_SYSCOMMAND) {
+            commands.push_back(w & 0xFFF0);
+            if ((w & 0xFFF0) == SC_CONTEXTHELP)
+                return 0;
+        }
+        return DefWindowProcW(window, message, w, l);
+    }
+};
+
+// Needs a display (xvfb-run in CI).
+TEST(WindowsHelpServices, SystemMenuAndWhatsThisModeReachTheWindow) {
+    NativeWindow window;
+    ASSERT_NE(window.handle, nullptr) << "no display";
+    // The viewer adds its jump-to-URL command to the menu of its window.
+    const HMENU menu = GetSystemMenu(window.handle, FALSE);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(AppendMenuW(menu, MF_STRING, 0xEFFF, L"Jump to URL..."));
+    const int items = GetMenuItemCount(menu);
+    FakeHelpPlatform platform;
+    HelpServices services = platform.Services();
+    services.Windows = MakePlatformHelpServices().Windows;
+    HTMLHelp help(services, ProgramFolder());
+    const auto handle = reinterpret_cast<HelpWindowHandle>(window.handle);
+    help.HHDeleteJumpURLSysMenu(handle);
+    EXPECT_EQ(GetMenuState(menu, 0xEFFF, MF_BYCOMMAND), UINT(-1));
+    EXPECT_EQ(GetMenuItemCount(menu), items - 1);
+
+    NativeWindow::commands.clear();
+    help.HHInvokeWhatsThisHelp(handle);
+    EXPECT_EQ(NativeWindow::commands, std::vector<WPARAM>{SC_CONTEXTHELP});
     EXPECT_TRUE(platform.Box->Shown.empty());
 }
 } // namespace
