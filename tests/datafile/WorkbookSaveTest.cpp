@@ -9,9 +9,11 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <cmath>
 #include <functional>
@@ -469,6 +471,7 @@ TEST_P(NewWorkbookTest, TablesLargerThanASheetAreRefused) {
     EXPECT_EQ(WorkbookSave(*document, tall, out, reason), StaOk) << reason;
 }
 
+#ifndef _WIN32 // /dev/full
 TEST_P(NewWorkbookTest, AFullDiskIsReportedWithItsReason) {
     std::unique_ptr<WorkbookDocument> document = WorkbookCreate(GetParam());
     auto table = MakeTable({"X"}, {Awkward(1000)});
@@ -483,6 +486,7 @@ TEST_P(NewWorkbookTest, AFullDiskIsReportedWithItsReason) {
     EXPECT_EQ(reason, "betelt a lemez");
     close(fd);
 }
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Formats, NewWorkbookTest,
                          ::testing::Values(WorkbookFormat::Xlsx, WorkbookFormat::Ods),
@@ -509,6 +513,7 @@ TEST(SourceTest, ASaveRefusesWhenTheLoadedFileChangedBehindIt) {
     EXPECT_EQ(error, "a munkafüzet a betöltése óta megváltozott a lemezen");
 }
 
+#ifndef _WIN32 // POSIX descriptors; on Windows the backend keeps the package in memory
 TEST(SourceTest, LoadsAndSavesThroughTheCallersDescriptors) {
     TempFolder folder;
     const std::string copy = folder.Path("terv.xlsx");
@@ -582,5 +587,6 @@ TEST(SourceTest, SavesAgainAfterTheFileWasReplacedUnderTheLock) {
         EXPECT_EQ(close(sourceFd), 0);
     }
 }
+#endif
 
 } // namespace
