@@ -3,6 +3,8 @@
 // boxes, the machine-wide help registration, component versions and the system menu.
 #include "WindowsHelpServices.h"
 
+#include "HtmlHelpAnsiRecords.h"
+
 #include <windows.h>
 
 #include <htmlhelp.h>
@@ -20,33 +22,6 @@ HWND ToHwnd(HelpWindowHandle handle) {
 HelpWindowHandle FromHwnd(HWND hwnd) {
     return reinterpret_cast<HelpWindowHandle>(hwnd);
 }
-
-// The viewer's records as its 8-bit entry point HtmlHelpA reads them. htmlhelp.h declares
-// them with TCHAR texts, which a Unicode build (Qt's default on Windows) makes wide.
-struct AnsiAkLink {
-    int cbStruct;
-    BOOL fReserved;
-    LPCSTR pszKeywords;
-    LPCSTR pszUrl;
-    LPCSTR pszMsgText;
-    LPCSTR pszMsgTitle;
-    LPCSTR pszWindow;
-    BOOL fIndexOnFail;
-};
-static_assert(sizeof(AnsiAkLink) == sizeof(HH_AKLINK));
-
-struct AnsiPopup {
-    int cbStruct;
-    HINSTANCE hinst;
-    UINT idString;
-    LPCSTR pszText;
-    POINT pt;
-    COLORREF clrForeground;
-    COLORREF clrBackground;
-    RECT rcMargins;
-    LPCSTR pszFont;
-};
-static_assert(sizeof(AnsiPopup) == sizeof(HH_POPUP));
 
 COLORREF ToColorRef(const QColor& color) {
     return color.isValid() ? RGB(color.red(), color.green(), color.blue()) : COLORREF(-1);

@@ -1,4 +1,5 @@
 #include "FakeHtmlHelp.h"
+#include "HtmlHelpAnsiRecords.h"
 
 #include <windows.h>
 
@@ -14,29 +15,6 @@ template <std::size_t N>
 void CopyText(char (&target)[N], const char* text) {
     std::strncpy(target, text != nullptr ? text : "", N - 1);
 }
-
-// The 8-bit records as the viewer reads them (htmlhelp.h's follow the build's TCHAR).
-struct AnsiLink {
-    int cbStruct;
-    BOOL fReserved;
-    LPCSTR pszKeywords;
-    LPCSTR pszUrl;
-    LPCSTR pszMsgText;
-    LPCSTR pszMsgTitle;
-    LPCSTR pszWindow;
-    BOOL fIndexOnFail;
-};
-struct AnsiPopup {
-    int cbStruct;
-    HINSTANCE hinst;
-    UINT idString;
-    LPCSTR pszText;
-    POINT pt;
-    COLORREF clrForeground;
-    COLORREF clrBackground;
-    RECT rcMargins;
-    LPCSTR pszFont;
-};
 } // namespace
 
 extern "C" __declspec(dllexport) HWND WINAPI
@@ -54,7 +32,7 @@ extern "C" __declspec(dllexport) HWND WINAPI
         break;
     case HH_KEYWORD_LOOKUP:
     case HH_ALINK_LOOKUP: {
-        const auto* link = reinterpret_cast<const AnsiLink*>(data);
+        const auto* link = reinterpret_cast<const AnsiAkLink*>(data);
         record.RecordSize = link->cbStruct;
         CopyText(record.Keywords, link->pszKeywords);
         record.UrlGiven = link->pszUrl != nullptr;
