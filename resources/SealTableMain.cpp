@@ -9,6 +9,7 @@
 #include <utime.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -40,7 +41,15 @@ bool WriteFile(const std::string& path, const std::string& text) {
             return false;
         }
     }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
+    // std::rename keeps an existing file on Windows; the filesystem library replaces it there
+    // too, as the second build of a folder needs.
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
 }
 
 int MakeKey(const char* path) {
