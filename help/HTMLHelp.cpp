@@ -168,7 +168,8 @@ void HTMLHelp::HHDisplayPopup(const HelpWindowHandle& CallingForm) {
     Guarded([&] {
         if (const auto handle = services_.Viewer->ShowPopup(CallingForm, chmFile_, popup)) {
             wndHandle_ = *handle;
-            popupShown_ = true;
+            // The viewer answers with the popup's window; no window, no popup (Wine's viewer).
+            popupShown_ = *handle != 0;
         }
     });
 }

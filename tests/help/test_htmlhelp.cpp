@@ -211,6 +211,19 @@ INSTANTIATE_TEST_SUITE_P(Failures, FailedDisplayTest,
                                            FailureCase{"ViewerThrows", true, true, true}),
                          [](const auto& info) { return std::string(info.param.Label); });
 
+// The caller shows the text itself unless the viewer answered with a popup window.
+TEST_F(HTMLHelpTest, PopupCountsAsShownOnlyWithAWindow) {
+    const std::pair<std::optional<HelpWindowHandle>, bool> cases[] = {
+        {HelpWindowHandle{0x4711}, true}, {HelpWindowHandle{0}, false}, {std::nullopt, false}};
+    for (const auto& [answer, shown] : cases) {
+        platform.Viewer->Result = answer;
+        help.HHPopupText(QStringLiteral("szöveg"));
+        help.HHDisplayPopup(kMainWindow);
+        EXPECT_EQ(help.LastPopupShown(), shown);
+    }
+    EXPECT_TRUE(platform.Box->Shown.empty());
+}
+
 TEST_F(HTMLHelpTest, ZeroFromTheViewerIsStored) {
     platform.Files->Present.insert(kChm);
     help.CHMFile(kChm);
