@@ -1,5 +1,5 @@
 // The help class on Windows' own services, run under Wine: the calls it makes to the viewer
-// (a recording stand-in for hhctrl.ocx beside the test), the designed message when there is no
+// (a recording stand-in for hhctrl.ocx beside the test), the class's message when there is no
 // viewer, and the registry, version and window services of the system.
 #include "FakeHtmlHelp.h"
 #include "HTMLHelp.h"
