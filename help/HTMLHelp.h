@@ -33,7 +33,8 @@ public:
     void HHCheckRegistry(const QString& FileToCheck);
     void HHClose();
     void HHDisplayPopup(const HelpWindowHandle& CallingForm);
-    // Whether the last HHDisplayPopup reached a viewer (the caller may then show the text itself).
+    // Whether the last HHDisplayPopup got a popup window from the viewer; if not, the caller
+    // shows the text itself.
     bool LastPopupShown() const { return popupShown_; }
     void HHInvokeWhatsThisHelp(const HelpWindowHandle& CallingForm);
     bool HHVerifyMinConfig(int MinHHVersion, int MinIEVersion);
